@@ -1,0 +1,15 @@
+# tolvan_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI])
+# Registers a Qt Test executable with CTest, labelled unit or gui. GUI tests run on the offscreen platform.
+function(tolvan_add_test)
+    cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    if(T_GUI)
+        set_tests_properties(${T_NAME} PROPERTIES LABELS gui
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
+    else()
+        set_tests_properties(${T_NAME} PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
+endfunction()

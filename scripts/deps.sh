@@ -1,0 +1,21 @@
+# Sourced by run.sh and test.sh: installs the Debian packages the build needs when they are missing.
+TOLVAN_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libbenchmark-dev fonts-wine"
+
+tolvan_install_deps() {
+    local missing=""
+    for p in $TOLVAN_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing missing packages:$missing"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq || return 1
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing || return 1
+}
+
+tolvan_build() {
+    local dir="$1"; shift
+    cmake -S "$TOLVAN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" || return 1
+    cmake --build "$dir" -j2 || return 1
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A temporary data folder: XDG_CONFIG_HOME points into a fresh temporary directory for the
+// lifetime of the object, so the program's data folder is <tmp>/Tolvan/ and the user's own
+// files are never touched. The previous value is restored on destruction.
+class TempDataFolder
+{
+public:
+    TempDataFolder();
+    ~TempDataFolder();
+    TempDataFolder(const TempDataFolder &) = delete;
+    TempDataFolder &operator=(const TempDataFolder &) = delete;
+
+    QString configHome() const; // the XDG_CONFIG_HOME in force
+    QString dataFolder() const; // configHome()/Tolvan/ with trailing slash
+
+    // Writes a file into the data folder (creating the folder) / reads one back ("" when missing).
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+    bool exists(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldValue;
+    bool m_hadValue = false;
+};
+
+// Windows-1250 bytes from a C string literal written with \x escapes.
+inline QByteArray bytes(const char *s) { return QByteArray(s); }
