@@ -1,0 +1,2 @@
+#pragma once
+// Helpers for window tests (filled in with the window).
