@@ -1,0 +1,78 @@
+// Start and close: what the program keeps between runs is read when the window is created and
+// written when it closes. Applying a value to a control runs that control's handlers, so the order
+// of the steps decides the state after start.
+#include "ui/main_window.h"
+
+#include "base/base_file.h"
+#include "settings/data_folder.h"
+#include "settings/settings.h"
+#include "text/codec.h"
+#include "ui/controls/list_view.h"
+#include "ui/controls/text_box.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QToolButton>
+
+void TForm1::FormCreate()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+    Memo1->setFocus(Qt::OtherFocusReason);
+    LoadBase(*ListView1, GetDataFolder() + BaseFileName());
+
+    const Settings s = LoadSettings(GetDataFolder() + SettingsFileName());
+    cbAutoCopy->setChecked(s.CopyToClipboard);
+    cbAutoAdd->setChecked(s.AddToBase);
+    cbClose->setChecked(s.CloseAfterOK);
+    cbLimit->setChecked(s.CharsLimit); // runs cbLimitClick when the state changes
+    cbClean->setChecked(s.Clear);
+    sbZnak->setText(DecodeText(s.LastString));
+    {
+        // Choosing an item by program inserts nothing.
+        const QSignalBlocker blocker(ComboBox1);
+        ComboBox1->setCurrentIndex(s.LastIndex >= 0 && s.LastIndex < ComboBox1->count() ? s.LastIndex : -1);
+    }
+    move(s.Left, s.Top);
+    Memo1->SetText(s.LastStatus); // runs Memo1Change when the text changes
+    if (s.Limit)
+        rbGG->setChecked(true); // runs rbGGClick when it becomes checked
+    else
+        rbTlen->setChecked(true);
+    for (const QByteArray &row : s.Rows)
+        Memo1->AddLine(row);
+
+    if (const int index = ComboBox1->findText(sbZnak->text(), Qt::MatchExactly); index >= 0) {
+        const QSignalBlocker blocker(ComboBox1);
+        ComboBox1->setCurrentIndex(index);
+    }
+    cbLimitClick();
+    SetPanels(StartCounters(Memo1->LineCount()));
+    Label12->setCursor(Qt::PointingHandCursor);
+}
+
+void TForm1::FormClose()
+{
+    const QString baseError = SaveBase(*ListView1, GetDataFolder() + BaseFileName());
+
+    Settings s;
+    s.CopyToClipboard = cbAutoCopy->isChecked();
+    s.AddToBase = cbAutoAdd->isChecked();
+    s.CloseAfterOK = cbClose->isChecked();
+    s.CharsLimit = cbLimit->isChecked();
+    s.Limit = rbGG->isChecked();
+    s.Clear = cbClean->isChecked();
+    s.LastString = EncodeText(sbZnak->text());
+    s.LastIndex = ComboBox1->currentIndex();
+    s.Left = x();
+    s.Top = y();
+    s.Rows = Memo1->Lines();
+    const QString settingsError = SaveSettings(s, GetDataFolder() + SettingsFileName());
+
+    if (!baseError.isEmpty() || !settingsError.isEmpty())
+        QApplication::quit();
+}
