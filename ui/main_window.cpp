@@ -166,6 +166,7 @@ void TForm1::CreateDescriptionTab()
     Memo1 = Place(new TMemo(tab), "Memo1", 8, 24, 313, 162);
     Memo1->setFont(TahomaFont());
     Memo1->SetMaxLength(70);
+    Memo1->setTabChangesFocus(true);
     Label20 = MakeLabel(tab, "Label20", QStringLiteral("Styl tekstu:"), 16, 198, 55, 13);
     ComboBox2 = Place(new QComboBox(tab), "ComboBox2", 77, 194, 106, 21);
     ComboBox2->addItems(StyleCaptions());
@@ -215,6 +216,7 @@ void TForm1::CreateBaseTab()
     lOpisy = MakeLabel(tab, "lOpisy", QStringLiteral("0"), 300, 143, 30, 13);
     Memo2 = Place(new TMemo(tab), "Memo2", 8, 170, 230, 72);
     Memo2->SetMaxLength(70);
+    Memo2->setTabChangesFocus(true);
     BitBtn1 = Place(new QPushButton(QIcon(QStringLiteral(":/icons/add.svg")), QStringLiteral("&Dodaj"), tab), "BitBtn1",
                     248, 170, 72, 32);
     BitBtn1->setToolTip(QStringLiteral("Dodaj opis do bazy"));

@@ -1,2 +1,71 @@
 #pragma once
-// Helpers for window tests (filled in with the window).
+
+// Helpers for window tests: a real TForm1 over a temporary data folder, driven like a user would.
+
+#include "test_support.h"
+#include "text/codec.h"
+#include "ui/controls/list_view.h"
+#include "ui/controls/text_box.h"
+#include "ui/main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+// Owns the temporary data folder and the window. Files may be put into the folder before Start().
+class Window
+{
+public:
+    TempDataFolder data;
+    std::unique_ptr<TForm1> form;
+
+    TForm1 *Start()
+    {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("window not exposed");
+        return form.get();
+    }
+    // Closes the window as its close button does (runs the close sequence).
+    void Close()
+    {
+        if (form)
+            form->close();
+        form.reset();
+    }
+    TForm1 *operator->() const { return form.get(); }
+};
+
+inline QString Clipboard() { return QGuiApplication::clipboard()->text(); }
+inline void SetClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+
+// Types text into a widget as key presses; "\n" presses Enter.
+inline void Type(QWidget *widget, const QString &text)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    for (QChar c : text) {
+        if (c == u'\n')
+            QTest::keyClick(widget, Qt::Key_Return);
+        else
+            QTest::keyClicks(widget, QString(c));
+    }
+}
+
+inline void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+inline void ShowTab(TForm1 *form, QWidget *tab) { form->PageControl1->setCurrentWidget(tab); }
+
+// The base as a list of entries, top first.
+inline QList<QByteArray> BaseEntriesOf(TForm1 *form)
+{
+    QList<QByteArray> entries;
+    for (int i = 0; i < form->ListView1->Count(); ++i)
+        entries << form->ListView1->Caption(i);
+    return entries;
+}

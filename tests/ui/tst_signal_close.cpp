@@ -1,0 +1,73 @@
+// The program saves the run when it is asked to stop, as when its window is closed.
+#include "test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+class TestSignalClose : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stopSignal_savesBaseAndSettings_data();
+    void stopSignal_savesBaseAndSettings();
+};
+
+namespace {
+
+// True once the process has a handler installed for sig (Linux: the SigCgt mask in /proc).
+bool CatchesSignal(qint64 pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+} // namespace
+
+void TestSignalClose::stopSignal_savesBaseAndSettings_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestSignalClose::stopSignal_savesBaseAndSettings()
+{
+    QFETCH(int, sig);
+    TempDataFolder data;
+    data.writeFile(QStringLiteral("opisy.txt"), "jeden\xA0" "dwa\r\ntrzy\r\n");
+    data.writeFile(QStringLiteral("conf.ini"), "[Position]\r\nLeft=50\r\nTop=60\r\n[Status]\r\nRowsCount=0\r\n0=opis\r\n");
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(TOLVAN_EXE), {});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(process.processId(), sig), 20000);
+    // Remove the files the run started from, so that only a save can bring them back.
+    QVERIFY(QFile::remove(data.dataFolder() + QStringLiteral("opisy.txt")));
+    QVERIFY(QFile::remove(data.dataFolder() + QStringLiteral("conf.ini")));
+
+    ::kill(pid_t(process.processId()), sig);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+
+    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), QByteArray("jeden\xA0" "dwa\r\ntrzy\r\n"));
+    const QByteArray ini = data.readFile(QStringLiteral("conf.ini"));
+    QVERIFY(ini.contains("[Position]\r\nLeft=50\r\nTop=60\r\n"));
+    QVERIFY(ini.endsWith("[Status]\r\nRowsCount=0\r\n0=opis\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSignalClose)
+#include "tst_signal_close.moc"
