@@ -13,6 +13,8 @@ public:
     virtual QByteArray Entry(int index) const = 0;
     // Inserts a new entry with the given text at index (EntryCount() appends).
     virtual void InsertEntry(int index, const QByteArray &text) = 0;
+    // A hint that about n more entries are coming (loading a large base file); may be ignored.
+    virtual void ReserveEntries(int /*n*/) {}
 };
 
 // A base held in memory only.
@@ -24,6 +26,7 @@ public:
     void InsertEntry(int index, const QByteArray &text) override { m_entries.insert(index, text); }
     const QList<QByteArray> &Entries() const { return m_entries; }
     void Reserve(int n) { m_entries.reserve(n); }
+    void ReserveEntries(int n) override { m_entries.reserve(m_entries.size() + n); }
 
 private:
     QList<QByteArray> m_entries;

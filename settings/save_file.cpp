@@ -12,7 +12,10 @@ QString SaveToFile(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
+    // QSaveFile buffers small writes and commit() does not notice a failed flush of that buffer
+    // (QTBUG-75077): it would put a truncated file in place of the old one. Flushing here first
+    // makes a full disk or a size limit show up while the old file is still untouched.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

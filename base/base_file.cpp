@@ -1,0 +1,94 @@
+#include "base/base_file.h"
+
+#include "settings/save_file.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+// Calls f(begin, end) for every line of the base file's text, in file order.
+template <typename F>
+void ForEachLine(const QByteArray &bytes, F f)
+{
+    const char *p = bytes.constData();
+    // A zero byte ends the text.
+    const char *end = static_cast<const char *>(std::memchr(p, 0, size_t(bytes.size())));
+    if (!end)
+        end = p + bytes.size();
+    while (p < end) {
+        const char *q = p;
+        while (q < end && *q != '\r' && *q != '\n')
+            ++q;
+        f(p, q);
+        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
+            q += 2;
+        else if (q < end)
+            ++q;
+        p = q;
+    }
+}
+
+// About the number of lines (exact for files with one kind of line end), for reserving.
+int CountLines(const QByteArray &bytes)
+{
+    return int(qMax(bytes.count('\n'), bytes.count('\r'))) + 1;
+}
+
+} // namespace
+
+QList<QByteArray> ParseBaseFile(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    if (bytes.isEmpty())
+        return lines;
+    lines.reserve(CountLines(bytes));
+    ForEachLine(bytes, [&lines](const char *b, const char *e) { lines.emplace_back(b, qsizetype(e - b)); });
+    return lines;
+}
+
+QByteArray FormatBaseFile(const BaseEntries &base)
+{
+    const int count = base.EntryCount();
+    QList<QByteArray> entries;
+    entries.reserve(count);
+    qsizetype size = 0;
+    for (int i = 0; i < count; ++i) {
+        entries.append(base.Entry(i));
+        size += entries.constLast().size() + 2;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    char *o = out.data();
+    for (const QByteArray &entry : std::as_const(entries)) {
+        for (const char c : entry)
+            *o++ = c == '\n' ? '\xA0' : c;
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    return out;
+}
+
+QString BaseFileName()
+{
+    return QStringLiteral("opisy.txt");
+}
+
+void LoadBase(BaseEntries &base, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return;
+    base.ReserveEntries(CountLines(bytes));
+    ForEachLine(bytes, [&base](const char *b, const char *e) {
+        AddBaseEntry(base, QByteArray(b, qsizetype(e - b)), true);
+    });
+}
+
+QString SaveBase(const BaseEntries &base, const QString &path)
+{
+    return SaveToFile(path, FormatBaseFile(base));
+}

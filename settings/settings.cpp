@@ -1,0 +1,106 @@
+#include "settings/settings.h"
+
+#include "settings/profile_file.h"
+#include "settings/save_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The file sets no upper bound on RowsCount, and every row it lacks reads as an empty row. A damaged
+// or hand-edited RowsCount (say 2147483647) must not make millions of empty rows, so at most this many
+// rows beyond the row keys actually present are made up; a file the program wrote holds every row.
+constexpr qint64 MaxMissingRows = 1000;
+
+ProfileFile ReadProfile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return ProfileFile(file.readAll());
+}
+
+QList<QByteArray> ReadRows(const ProfileFile &file, int rowsCount)
+{
+    if (rowsCount < 0)
+        return {};
+    const QHash<QByteArray, QByteArray> values = file.ReadSectionValues("Status");
+    qint64 present = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        bool ok = false;
+        const int k = it.key().toInt(&ok);
+        if (ok && k >= 0 && k <= rowsCount && QByteArray::number(k) == it.key())
+            ++present;
+    }
+    const qint64 count = qMin(qint64(rowsCount) + 1, present + MaxMissingRows);
+    QList<QByteArray> rows;
+    rows.reserve(count);
+    for (qint64 k = 0; k < count; ++k)
+        rows.append(values.value(QByteArray::number(k)));
+    return rows;
+}
+
+} // namespace
+
+QString SettingsFileName()
+{
+    return QStringLiteral("conf.ini");
+}
+
+Settings LoadSettings(const QString &path)
+{
+    const ProfileFile file = ReadProfile(path);
+    Settings s;
+    // The window applies the fields in this order, so it is kept here too.
+    s.CopyToClipboard = file.ReadBool("Settings", "CopyToClipboard", true);
+    s.AddToBase = file.ReadBool("Settings", "AddToBase", true);
+    s.CloseAfterOK = file.ReadBool("Settings", "CloseAfterOK", false);
+    s.CharsLimit = file.ReadBool("Settings", "CharsLimit", true);
+    s.Clear = file.ReadBool("Settings", "Clear", false);
+    s.LastString = file.ReadString("Char", "LastString");
+    s.LastIndex = file.ReadInteger("Char", "LastIndex", -1);
+    s.Left = file.ReadInteger("Position", "Left", 200);
+    s.Top = file.ReadInteger("Position", "Top", 200);
+    s.LastStatus = file.ReadString("Status", "LastStatus");
+    s.Limit = file.ReadBool("Settings", "Limit", true);
+    s.Rows = ReadRows(file, file.ReadInteger("Status", "RowsCount", 1));
+    return s;
+}
+
+QString SaveSettings(const Settings &settings, const QString &path)
+{
+    const QString failure =
+        QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+
+    // Other sections and keys in the file are kept; a file that is there but cannot be read is not
+    // replaced, as that would lose them.
+    ProfileFile file;
+    if (QFileInfo::exists(path)) {
+        QFile existing(path);
+        if (!existing.open(QIODevice::ReadOnly))
+            return failure;
+        file = ProfileFile(existing.readAll());
+    }
+
+    file.WriteBool("Settings", "CopyToClipboard", settings.CopyToClipboard);
+    file.WriteBool("Settings", "AddToBase", settings.AddToBase);
+    file.WriteBool("Settings", "CloseAfterOK", settings.CloseAfterOK);
+    file.WriteBool("Settings", "CharsLimit", settings.CharsLimit);
+    file.WriteBool("Settings", "Limit", settings.Limit);
+    file.WriteBool("Settings", "Clear", settings.Clear);
+    file.WriteString("Char", "LastString", settings.LastString);
+    file.WriteInteger("Char", "LastIndex", settings.LastIndex);
+    file.WriteInteger("Position", "Left", settings.Left);
+    file.WriteInteger("Position", "Top", settings.Top);
+    // Rewritten whole, so that rows of a longer earlier description and LastStatus go.
+    file.EraseSection("Status");
+    file.WriteInteger("Status", "RowsCount", int(settings.Rows.size()) - 1);
+    for (qsizetype k = 0; k < settings.Rows.size(); ++k)
+        file.WriteString("Status", QByteArray::number(k), settings.Rows[k]);
+
+    if (!SaveToFile(path, file.ToBytes()).isEmpty())
+        return failure;
+    return {};
+}

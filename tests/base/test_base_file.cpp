@@ -1,0 +1,191 @@
+#include "base/base_file.h"
+#include "settings/data_folder.h"
+#include "test_support.h"
+
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+
+// Makes writes past `bytes` into any regular file fail for the object's lifetime. Unlike permissions,
+// this also stops root, which the tests may run as.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+#endif
+
+namespace {
+
+DescriptionBase BaseOf(const QList<QByteArray> &entries)
+{
+    DescriptionBase base;
+    for (const QByteArray &entry : entries)
+        base.InsertEntry(base.EntryCount(), entry);
+    return base;
+}
+
+} // namespace
+
+class TestBaseFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parseBaseFile_data();
+    void parseBaseFile();
+    void formatBaseFile_writesNoBreakSpacesAndCrLf();
+    void saveThenLoad_roundTrip();
+    void loadBase_appendsInFileOrderAndTurnsNoBreakSpaces();
+    void loadBase_missingFile_addsNothing();
+    void saveBase_createsFolderWithParents();
+    void saveBase_failedWrite_keepsPreviousFile_data();
+    void saveBase_failedWrite_keepsPreviousFile();
+    void saveBase_folderCannotBeMade_fails();
+};
+
+void TestBaseFile::parseBaseFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("lines");
+
+    QTest::newRow("empty file") << QByteArray() << QList<QByteArray>{};
+    QTest::newRow("one line") << QByteArray("abc\r\n") << QList<QByteArray>{"abc"};
+    QTest::newRow("last line without break") << QByteArray("abc\r\ndef") << QList<QByteArray>{"abc", "def"};
+    QTest::newRow("only a line break") << QByteArray("\r\n") << QList<QByteArray>{""};
+    QTest::newRow("empty lines") << QByteArray("\r\na\r\n\r\n") << QList<QByteArray>{"", "a", ""};
+    QTest::newRow("lone CR and lone LF") << QByteArray("a\rb\nc\r\n\rd")
+                                         << QList<QByteArray>{"a", "b", "c", "", "d"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
+    QTest::newRow("zero byte ends the text") << QByteArray("a\r\nb", 4) + QByteArray(1, '\0') + "c\r\nd\r\n"
+                                             << QList<QByteArray>{"a", "b"};
+    QTest::newRow("zero byte first") << QByteArray(1, '\0') + "a\r\n" << QList<QByteArray>{};
+    QTest::newRow("no-break spaces kept") << QByteArray("a\xA0" "b\xA0" "c\r\n")
+                                          << QList<QByteArray>{QByteArray("a\xA0" "b\xA0" "c")};
+}
+
+void TestBaseFile::parseBaseFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, lines);
+    QCOMPARE(ParseBaseFile(bytes), lines);
+}
+
+void TestBaseFile::formatBaseFile_writesNoBreakSpacesAndCrLf()
+{
+    const DescriptionBase base = BaseOf({"raz\ndwa\ntrzy", "", QByteArray("\xB3\xF3\xBF"), "ostatni"});
+    QCOMPARE(FormatBaseFile(base), QByteArray("raz\xA0" "dwa\xA0" "trzy\r\n\r\n\xB3\xF3\xBF\r\nostatni\r\n"));
+    QCOMPARE(FormatBaseFile(DescriptionBase()), QByteArray());
+}
+
+void TestBaseFile::saveThenLoad_roundTrip()
+{
+    TempDataFolder folder;
+    const QString path = GetDataFolder() + BaseFileName();
+    const QList<QByteArray> entries{"pierwsza\ndruga\ntrzecia", "", "  spacje  ", "\n", QByteArray("\xA5\xB9\x8C\x9C")};
+    QVERIFY(SaveBase(BaseOf(entries), path).isEmpty());
+    QCOMPARE(folder.readFile(BaseFileName()), QByteArray("pierwsza\xA0" "druga\xA0" "trzecia\r\n\r\n  spacje  \r\n\xA0\r\n"
+                                                         "\xA5\xB9\x8C\x9C\r\n"));
+    DescriptionBase loaded;
+    LoadBase(loaded, path);
+    QCOMPARE(loaded.Entries(), entries);
+}
+
+void TestBaseFile::loadBase_appendsInFileOrderAndTurnsNoBreakSpaces()
+{
+    TempDataFolder folder;
+    folder.writeFile(BaseFileName(), QByteArray("a\xA0" "b\r\n\r\nc\rd\ne"));
+    DescriptionBase base = BaseOf({"already there"});
+    LoadBase(base, folder.dataFolder() + BaseFileName());
+    const QList<QByteArray> expected{"already there", "a\nb", "", "c", "d", "e"};
+    QCOMPARE(base.Entries(), expected);
+
+    // A last line without a break comes back with one.
+    QVERIFY(SaveBase(base, folder.dataFolder() + BaseFileName()).isEmpty());
+    QCOMPARE(folder.readFile(BaseFileName()), QByteArray("already there\r\na\xA0" "b\r\n\r\nc\r\nd\r\ne\r\n"));
+}
+
+void TestBaseFile::loadBase_missingFile_addsNothing()
+{
+    TempDataFolder folder;
+    DescriptionBase base;
+    LoadBase(base, GetDataFolder() + BaseFileName());
+    QCOMPARE(base.EntryCount(), 0);
+    QVERIFY(!QFileInfo::exists(folder.dataFolder()));
+}
+
+void TestBaseFile::saveBase_createsFolderWithParents()
+{
+    TempDataFolder folder;
+    const QString path = folder.configHome() + QStringLiteral("/not/yet/Tolvan/") + BaseFileName();
+    QVERIFY(SaveBase(BaseOf({"x"}), path).isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("x\r\n"));
+}
+
+void TestBaseFile::saveBase_failedWrite_keepsPreviousFile_data()
+{
+    QTest::addColumn<int>("entries");
+    // Small files stay in the writer's buffer until the commit; large ones are written at once.
+    QTest::newRow("buffered") << 20;
+    QTest::newRow("written at once") << 2000;
+}
+
+void TestBaseFile::saveBase_failedWrite_keepsPreviousFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, entries);
+    TempDataFolder folder;
+    const QByteArray previous("stary opis\r\ndrugi\r\n");
+    folder.writeFile(BaseFileName(), previous);
+
+    DescriptionBase bigger;
+    for (int i = 0; i < entries; ++i)
+        bigger.InsertEntry(i, QByteArray("opis numer ") + QByteArray::number(i) + "\nz druga linia");
+    QString error;
+    {
+        FileSizeLimit limit(64);
+        error = SaveBase(bigger, folder.dataFolder() + BaseFileName());
+    }
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(folder.readFile(BaseFileName()), previous);
+    QCOMPARE(QDir(folder.dataFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{BaseFileName()});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void TestBaseFile::saveBase_folderCannotBeMade_fails()
+{
+    TempDataFolder folder;
+    // A plain file where the data folder should be.
+    QFile blocker(folder.configHome() + QStringLiteral("/Tolvan"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!SaveBase(BaseOf({"x"}), GetDataFolder() + BaseFileName()).isEmpty());
+    QVERIFY(QFileInfo(blocker.fileName()).isFile());
+}
+
+QTEST_GUILESS_MAIN(TestBaseFile)
+#include "test_base_file.moc"

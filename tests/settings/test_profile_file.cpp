@@ -1,0 +1,197 @@
+#include "settings/profile_file.h"
+
+#include <QtTest>
+
+class TestProfileFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readProfileInteger_data();
+    void readProfileInteger();
+    void readBool_data();
+    void readBool();
+    void readString_data();
+    void readString();
+    void names_matchInAnyLetterCase();
+    void parse_acceptsAnyLineEnds();
+    void writeString_replacesWhereItStands();
+    void writeString_addsMissingKeyAndSection();
+    void writeString_keepsValueOnOneLine();
+    void eraseSection_removesHeaderAndLines();
+};
+
+void TestProfileFile::readProfileInteger_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("expected");
+
+    // The default is 42 throughout, so a default result is told apart from a read one.
+    QTest::newRow("decimal") << QByteArray("123") << 123;
+    QTest::newRow("negative") << QByteArray("-200") << -200;
+    QTest::newRow("plus") << QByteArray("+5") << 5;
+    QTest::newRow("leading spaces") << QByteArray("  7") << 7;
+    QTest::newRow("leading zeros") << QByteArray("007") << 7;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("largest") << QByteArray("2147483647") << 2147483647;
+    QTest::newRow("smallest") << QByteArray("-2147483648") << int(-2147483647 - 1);
+    QTest::newRow("0x1F") << QByteArray("0x1F") << 31;
+    QTest::newRow("0X1f") << QByteArray("0X1f") << 31;
+    QTest::newRow("$1F") << QByteArray("$1F") << 31;
+    QTest::newRow("x1F") << QByteArray("x1F") << 31;
+    QTest::newRow("X1f") << QByteArray("X1f") << 31;
+    QTest::newRow("-$10") << QByteArray("-$10") << -16;
+    QTest::newRow("$FFFFFFFF") << QByteArray("$FFFFFFFF") << -1;
+    QTest::newRow("-$FFFFFFFF") << QByteArray("-$FFFFFFFF") << 1;
+    QTest::newRow("$80000000") << QByteArray("$80000000") << int(-2147483647 - 1);
+    QTest::newRow("hex leading zeros") << QByteArray("$000000001") << 1;
+    QTest::newRow("2147483648") << QByteArray("2147483648") << 42;
+    QTest::newRow("-2147483649") << QByteArray("-2147483649") << 42;
+    QTest::newRow("huge") << QByteArray("99999999999999999999999") << 42;
+    QTest::newRow("$100000000") << QByteArray("$100000000") << 42;
+    QTest::newRow("12abc") << QByteArray("12abc") << 42;
+    QTest::newRow("empty") << QByteArray("") << 42;
+    QTest::newRow("spaces only") << QByteArray("   ") << 42;
+    QTest::newRow("sign only") << QByteArray("-") << 42;
+    QTest::newRow("prefix only") << QByteArray("$") << 42;
+    QTest::newRow("0x only") << QByteArray("0x") << 42;
+    QTest::newRow("bad hex digit") << QByteArray("$1G") << 42;
+    QTest::newRow("trailing space") << QByteArray("7 ") << 42;
+    QTest::newRow("space after sign") << QByteArray("- 7") << 42;
+    QTest::newRow("two signs") << QByteArray("--7") << 42;
+    QTest::newRow("word") << QByteArray("true") << 42;
+    QTest::newRow("decimal point") << QByteArray("1.5") << 42;
+}
+
+void TestProfileFile::readProfileInteger()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, expected);
+    QCOMPARE(ReadProfileInteger(text, 42), expected);
+}
+
+void TestProfileFile::readBool_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("defaultValue");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("1") << QByteArray("1") << false << true;
+    QTest::newRow("2") << QByteArray("2") << false << true;
+    QTest::newRow("-1") << QByteArray("-1") << false << true;
+    QTest::newRow("0") << QByteArray("0") << true << false;
+    QTest::newRow("$0") << QByteArray("$0") << true << false;
+    QTest::newRow("empty, default true") << QByteArray("") << true << true;
+    QTest::newRow("empty, default false") << QByteArray("") << false << false;
+    QTest::newRow("true, default false") << QByteArray("true") << false << false;
+    QTest::newRow("yes, default true") << QByteArray("yes") << true << true;
+}
+
+void TestProfileFile::readBool()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, defaultValue);
+    QFETCH(bool, expected);
+    const ProfileFile file("[S]\r\nK=" + value + "\r\n");
+    QCOMPARE(file.ReadBool("S", "K", defaultValue), expected);
+    QCOMPARE(file.ReadBool("S", "Missing", defaultValue), defaultValue);
+}
+
+void TestProfileFile::readString_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("plain") << QByteArray("K=abc") << QByteArray("abc");
+    QTest::newRow("empty value") << QByteArray("K=") << QByteArray("");
+    QTest::newRow("blanks around") << QByteArray("K=  a b \t") << QByteArray("a b");
+    QTest::newRow("blanks around the key") << QByteArray("  K  =x") << QByteArray("x");
+    QTest::newRow("double quotes") << QByteArray("K=\" a \"") << QByteArray(" a ");
+    QTest::newRow("single quotes") << QByteArray("K='a'") << QByteArray("a");
+    QTest::newRow("quotes inside blanks") << QByteArray("K= \"a\" ") << QByteArray("a");
+    QTest::newRow("one pair only") << QByteArray("K=\"\"a\"\"") << QByteArray("\"a\"");
+    QTest::newRow("unmatched quotes") << QByteArray("K=\"a'") << QByteArray("\"a'");
+    QTest::newRow("lone quote") << QByteArray("K=\"") << QByteArray("\"");
+    QTest::newRow("equals sign in value") << QByteArray("K=a=b") << QByteArray("a=b");
+    QTest::newRow("Windows-1250 bytes") << QByteArray("K=\xB9\xA0\x9C") << QByteArray("\xB9\xA0\x9C");
+    QTest::newRow("first of two") << QByteArray("K=1\r\nK=2") << QByteArray("1");
+    QTest::newRow("2047 kept") << "K=" + QByteArray(2047, 'a') << QByteArray(2047, 'a');
+    QTest::newRow("cut to 2047") << "K=" + QByteArray(2047, 'a') + "bcd" << QByteArray(2047, 'a');
+    QTest::newRow("cut after the quotes go") << "K=\"" + QByteArray(2047, 'a') + '"' << QByteArray(2047, 'a');
+}
+
+void TestProfileFile::readString()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, expected);
+    const ProfileFile file("[S]\r\n" + line + "\r\n[T]\r\nK=other\r\n");
+    QCOMPARE(file.ReadString("S", "K", "default"), expected);
+}
+
+void TestProfileFile::names_matchInAnyLetterCase()
+{
+    const ProfileFile file("[sETTINGS]\r\nlEFT=5\r\n[ Spaced ]\r\nK=1\r\n");
+    QCOMPARE(file.ReadInteger("Settings", "Left", 0), 5);
+    QCOMPARE(file.ReadInteger("SETTINGS", "left", 0), 5);
+    QCOMPARE(file.ReadInteger("Spaced", "k", 0), 1);
+    QVERIFY(!file.HasKey("Settings", "Top"));
+    QVERIFY(!file.HasKey("Other", "Left"));
+    QCOMPARE(file.ReadString("Other", "Left", "d"), QByteArray("d"));
+}
+
+void TestProfileFile::parse_acceptsAnyLineEnds()
+{
+    const ProfileFile file("x\r[A]\nk=1\r\n\rm=2\n[B]\rk=3");
+    QCOMPARE(file.ReadInteger("A", "k", 0), 1);
+    QCOMPARE(file.ReadInteger("A", "m", 0), 2);
+    QCOMPARE(file.ReadInteger("B", "k", 0), 3);
+    QCOMPARE(file.ToBytes(), QByteArray("x\r\n[A]\r\nk=1\r\n\r\nm=2\r\n[B]\r\nk=3\r\n"));
+    QCOMPARE(ProfileFile(QByteArray()).ToBytes(), QByteArray());
+}
+
+void TestProfileFile::writeString_replacesWhereItStands()
+{
+    ProfileFile file("; note\r\n[settings]\r\n  left = 5 \r\nTOP=6\r\nleft=9\r\n[Other]\r\nLeft=7\r\n");
+    file.WriteInteger("Settings", "Left", -200);
+    file.WriteBool("SETTINGS", "Top", true);
+    QCOMPARE(file.ToBytes(), QByteArray("; note\r\n[settings]\r\nleft=-200\r\nTOP=1\r\nleft=9\r\n[Other]\r\nLeft=7\r\n"));
+}
+
+void TestProfileFile::writeString_addsMissingKeyAndSection()
+{
+    ProfileFile file("[A]\r\nk=1\r\nnot a key\r\n\r\n\r\n[B]\r\n\r\n[C]");
+    file.WriteString("a", "New", "x");
+    file.WriteString("a", "Newer", "");
+    file.WriteString("b", "k", "y");
+    file.WriteString("D", "k", "z");
+    file.WriteString("D", "k2", "w");
+    QCOMPARE(file.ToBytes(), QByteArray("[A]\r\nk=1\r\nnot a key\r\nNew=x\r\nNewer=\r\n\r\n\r\n"
+                                        "[B]\r\nk=y\r\n\r\n[C]\r\n[D]\r\nk=z\r\nk2=w\r\n"));
+    QCOMPARE(file.ReadString("A", "new"), QByteArray("x"));
+
+    ProfileFile fresh;
+    fresh.WriteString("S", "K", "v");
+    QCOMPARE(fresh.ToBytes(), QByteArray("[S]\r\nK=v\r\n"));
+}
+
+void TestProfileFile::writeString_keepsValueOnOneLine()
+{
+    // A line break in a value would start a new line that reads as another key.
+    ProfileFile file;
+    file.WriteString("S", "A", "one\r\nB=injected");
+    file.WriteString("S", "C", "two\nD=injected");
+    QCOMPARE(file.ToBytes(), QByteArray("[S]\r\nA=one\r\nC=two\r\n"));
+}
+
+void TestProfileFile::eraseSection_removesHeaderAndLines()
+{
+    ProfileFile file("top\r\n[Status]\r\n0=a\r\n; c\r\n\r\n[Keep]\r\nk=1\r\n[STATUS]\r\n1=b\r\n");
+    file.EraseSection("status");
+    QVERIFY(!file.HasSection("Status"));
+    QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n"));
+    file.WriteInteger("Status", "RowsCount", -1);
+    QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n[Status]\r\nRowsCount=-1\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "test_profile_file.moc"
