@@ -46,6 +46,30 @@ public:
 
     std::function<void()> OnChange;
     std::function<void()> OnEnter;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+
+private:
+    void DocumentChanged();
+    void RaiseChange();
+    // Replaces the selection by as much of the normalised text as the maximum length lets in;
+    // false when nothing changed (nothing selected and nothing fitted).
+    bool InsertAtSelection(const QByteArray &normalised);
+    void InsertUserText(const QString &text);
+    void EnsureWrapWidth() const;
+    int ToBytePosition(int documentPosition) const;
+    int ToDocumentPosition(int bytePosition, bool afterBreak) const;
+
+    QByteArray m_text; // the text OnChange last reported
+    int m_maxLength = 0;
+    bool m_quiet = false; // the program is changing the text and raises OnChange itself
+    mutable int m_flushedWidth = -1; // viewport width last given to the layout before showing
 };
 
 // Single-line box over QLineEdit. Keeps LF characters in its text as given.
@@ -65,4 +89,24 @@ public:
     std::function<void()> OnChange;
     std::function<void()> OnEnter;
     std::function<void()> OnClick;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+
+private:
+    void TextChanged();
+    void InsertUserText(const QString &text);
+    bool CopySelection();
+    void CopyFromMenu();
+    void CutSelection();
+    void PasteClipboard();
+
+    QByteArray m_text; // the text OnChange last reported
+    int m_maxLength = 0;
+    bool m_clickPending = false;
 };

@@ -1,0 +1,588 @@
+#include "text_box.h"
+
+#include "text/codec.h"
+#include "ui/clipboard.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QByteArray kLineBreak = QByteArrayLiteral("\r\n");
+
+// CR LF stays; a lone CR and a lone LF each become CR LF, so LF CR gives two breaks.
+QByteArray NormaliseBreaks(const QByteArray &text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\r') {
+            out += kLineBreak;
+            if (i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+        } else if (c == '\n') {
+            out += kLineBreak;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Normalised bytes as the document holds them: one paragraph break per CR LF.
+QString ToDocumentText(const QByteArray &normalised)
+{
+    QString text = DecodeText(normalised);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// What the user brought in (keys, clipboard, a drop, an input method) as bytes: the Unicode
+// paragraph and line separators are line breaks to the user, anything else the code page cannot
+// hold becomes '?'.
+QByteArray UserTextToBytes(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return EncodeText(text);
+}
+
+// The first bytes of a normalised text that fit into room, never half a CR LF.
+QByteArray CutToRoom(QByteArray text, qsizetype room)
+{
+    if (room <= 0)
+        return {};
+    if (text.size() <= room)
+        return text;
+    text.truncate(room);
+    if (text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+// A key press that inserts its text, by the rule the Qt text widgets use: printable, a format
+// character, private use or a surrogate pair, and not a Ctrl or Ctrl+Shift combination (Ctrl+Alt
+// is AltGr on Windows and types characters).
+bool IsTypedText(const QKeyEvent *e, bool tabIsText)
+{
+    const QString text = e->text();
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    if (c.isPrint() || c.category() == QChar::Other_PrivateUse)
+        return true;
+    if (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
+        return true;
+    return tabIsText && c == u'\t';
+}
+
+// Qt's standard context menus offer "Insert Unicode control character"; none of those characters
+// exists in the code page, so the submenu goes.
+void HideUnicodeControlMenu(QMenu *menu)
+{
+    const QList<QMenu *> submenus = menu->findChildren<QMenu *>();
+    for (QMenu *sub : submenus)
+        sub->menuAction()->setVisible(false);
+}
+
+bool IsFocusFromAnotherControl(Qt::FocusReason reason)
+{
+    // Focus coming back after a popup closed or the window was activated again returns to the
+    // control that had it; only tab, click, shortcut and the program move it between controls.
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TMemo
+
+TMemo::TMemo(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    // An always-present scroll bar keeps the wrap width fixed, so the displayed lines read inside a
+    // change handler are the ones the user sees afterwards.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Tab moves on to the next control; the description never holds typed tabs.
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
+}
+
+QByteArray TMemo::Text() const
+{
+    QByteArray text;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin())
+            text += kLineBreak;
+        // QTextBlock::text() is the raw text; QTextDocument::toPlainText() would turn the
+        // no-break space (0xA0) into a plain one.
+        text += EncodeText(block.text());
+    }
+    return text;
+}
+
+void TMemo::SetText(const QByteArray &text)
+{
+    const QByteArray normalised = NormaliseBreaks(text);
+    if (normalised == Text())
+        return;
+    {
+        QScopedValueRollback<bool> quiet(m_quiet, true);
+        setPlainText(ToDocumentText(normalised));
+    }
+    RaiseChange();
+}
+
+int TMemo::Length() const { return int(Text().size()); }
+
+void TMemo::EnsureWrapWidth() const
+{
+    // A widget that has not been shown has not had its resize events yet, so its document would be
+    // laid out for a default width. Deliver them now, so the start sequence counts the lines the
+    // window will show; Qt delivers them again when the widget is shown, which changes nothing.
+    if (isVisible())
+        return;
+    auto *self = const_cast<TMemo *>(this);
+    if (testAttribute(Qt::WA_PendingResizeEvent)) {
+        self->ensurePolished();
+        QResizeEvent resize(size(), QSize());
+        QCoreApplication::sendEvent(self, &resize);
+    }
+    // The viewport's resize event sets the wrap width; send it once per width.
+    if (viewport()->testAttribute(Qt::WA_PendingResizeEvent) && viewport()->width() != m_flushedWidth) {
+        m_flushedWidth = viewport()->width();
+        QResizeEvent resize(viewport()->size(), QSize());
+        QCoreApplication::sendEvent(viewport(), &resize);
+    }
+}
+
+QList<QByteArray> TMemo::Lines() const
+{
+    EnsureWrapWidth();
+    QList<QByteArray> lines;
+    QTextDocument *doc = document();
+    QAbstractTextDocumentLayout *docLayout = doc->documentLayout();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        // The empty paragraph after a trailing break (or of an empty box) is no displayed line.
+        if (!block.next().isValid() && text.isEmpty())
+            break;
+        // The layout of a changed block is dropped and rebuilt lazily; asking for its rectangle
+        // rebuilds it now, at the current wrap width.
+        docLayout->blockBoundingRect(block);
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0 || !layout->preeditAreaText().isEmpty()) {
+            lines.append(EncodeText(text));
+            continue;
+        }
+        // A line's text includes the spaces it ends with, so the space at a wrap point belongs to
+        // the piece before the wrap, as in a Windows edit control.
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(EncodeText(text.mid(line.textStart(), line.textLength())));
+        }
+    }
+    return lines;
+}
+
+int TMemo::LineCount() const { return int(Lines().size()); }
+
+int TMemo::MaxLength() const { return m_maxLength; }
+
+void TMemo::SetMaxLength(int n) { m_maxLength = std::max(n, 0); }
+
+void TMemo::AddLine(const QByteArray &line)
+{
+    const QByteArray text = Text();
+    const QByteArray normalised = NormaliseBreaks(line);
+    const QByteArray added =
+        text.isEmpty() || text.endsWith(kLineBreak) ? normalised + kLineBreak : kLineBreak + normalised;
+    {
+        QScopedValueRollback<bool> quiet(m_quiet, true);
+        QTextCursor cursor(document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(ToDocumentText(added));
+        setTextCursor(cursor);
+    }
+    RaiseChange();
+}
+
+int TMemo::ToBytePosition(int documentPosition) const
+{
+    // Every paragraph break before the position is one character in the document and two bytes.
+    return documentPosition + document()->findBlock(documentPosition).blockNumber();
+}
+
+int TMemo::ToDocumentPosition(int bytePosition, bool afterBreak) const
+{
+    // A position between the CR and the LF of a break is taken as before the break for a start and
+    // after it for an end, so a selection always covers the bytes it was asked for.
+    int byteStart = 0;
+    QTextBlock block = document()->begin();
+    for (; block.isValid(); block = block.next()) {
+        const int textLength = block.length() - 1;
+        if (bytePosition <= byteStart + textLength)
+            return block.position() + std::max(bytePosition - byteStart, 0);
+        if (bytePosition == byteStart + textLength + 1 && block.next().isValid())
+            return afterBreak ? block.next().position() : block.position() + textLength;
+        byteStart += textLength + 2;
+    }
+    return document()->characterCount() - 1;
+}
+
+int TMemo::SelStart() const { return ToBytePosition(textCursor().selectionStart()); }
+
+int TMemo::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return ToBytePosition(cursor.selectionEnd()) - ToBytePosition(cursor.selectionStart());
+}
+
+void TMemo::SetSelStart(int pos)
+{
+    pos = std::clamp(pos, 0, Length());
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(ToDocumentPosition(pos, false));
+    setTextCursor(cursor);
+}
+
+void TMemo::SetSelLength(int length)
+{
+    const int start = SelStart();
+    const int end = start + std::clamp(length, 0, Length() - start);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(ToDocumentPosition(start, false));
+    cursor.setPosition(ToDocumentPosition(end, true), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QByteArray TMemo::SelText() const { return Text().mid(SelStart(), SelLength()); }
+
+void TMemo::SetSelText(const QByteArray &text)
+{
+    bool changed = false;
+    {
+        QScopedValueRollback<bool> quiet(m_quiet, true);
+        changed = InsertAtSelection(NormaliseBreaks(text));
+    }
+    if (changed)
+        RaiseChange();
+}
+
+void TMemo::ScrollToCaret() { ensureCursorVisible(); }
+
+void TMemo::Clear()
+{
+    {
+        QScopedValueRollback<bool> quiet(m_quiet, true);
+        clear();
+    }
+    m_text.clear();
+}
+
+bool TMemo::InsertAtSelection(const QByteArray &normalised)
+{
+    QTextCursor cursor = textCursor();
+    QByteArray inserted = normalised;
+    if (m_maxLength > 0)
+        inserted = CutToRoom(inserted, qsizetype(m_maxLength) - (Length() - SelLength()));
+    if (inserted.isEmpty() && !cursor.hasSelection())
+        return false;
+    cursor.insertText(ToDocumentText(inserted));
+    setTextCursor(cursor);
+    return true;
+}
+
+void TMemo::InsertUserText(const QString &text)
+{
+    InsertAtSelection(NormaliseBreaks(UserTextToBytes(text)));
+    ensureCursorVisible();
+}
+
+void TMemo::DocumentChanged()
+{
+    if (m_quiet)
+        return;
+    // Qt also reports changes that leave the text as it was; only a real change is one.
+    const QByteArray text = Text();
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (OnChange)
+        OnChange();
+}
+
+void TMemo::RaiseChange()
+{
+    m_text = Text();
+    if (OnChange)
+        OnChange();
+}
+
+void TMemo::keyPressEvent(QKeyEvent *e)
+{
+    if (!isReadOnly()) {
+        // Shift+Enter would put a Unicode line separator into the paragraph; both are a CR LF here.
+        if (e->matches(QKeySequence::InsertParagraphSeparator) || e->matches(QKeySequence::InsertLineSeparator)) {
+            InsertUserText(QStringLiteral("\n"));
+            e->accept();
+            return;
+        }
+        // Tab reaches this point only when it does not move the focus.
+        if (IsTypedText(e, true)) {
+            InsertUserText(e->text());
+            e->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void TMemo::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (isReadOnly() || e->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    QByteArray commit = NormaliseBreaks(UserTextToBytes(e->commitString()));
+    if (m_maxLength > 0)
+        commit = CutToRoom(commit, qsizetype(m_maxLength) - (Length() - SelLength()));
+    QInputMethodEvent limited(e->preeditString(), e->attributes());
+    limited.setCommitString(ToDocumentText(commit), e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&limited);
+    e->setAccepted(limited.isAccepted());
+}
+
+void TMemo::insertFromMimeData(const QMimeData *source)
+{
+    // Pasting, dropping and the middle-button paste all come here.
+    if (!source || isReadOnly())
+        return;
+    const QString text = source->text();
+    if (text.isNull())
+        return;
+    InsertUserText(text);
+}
+
+QMimeData *TMemo::createMimeDataFromSelection() const
+{
+    // The document's own conversion turns the no-break space into a space; take the bytes.
+    auto *data = new QMimeData;
+    QByteArray selected = SelText();
+    selected.replace(kLineBreak, QByteArrayLiteral("\n"));
+    data->setText(DecodeText(selected));
+    return data;
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu(e->pos());
+    HideUnicodeControlMenu(menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void TMemo::focusInEvent(QFocusEvent *e)
+{
+    QPlainTextEdit::focusInEvent(e);
+    if (IsFocusFromAnotherControl(e->reason()) && OnEnter)
+        OnEnter();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TEdit
+
+TEdit::TEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    // The byte limit is ours (QLineEdit's own would also cut the text the program sets); Qt's
+    // default of 32767 characters must not cut a long entry either.
+    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+    // A Windows single-line edit control takes no drops; the search box needs none.
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
+}
+
+QByteArray TEdit::Text() const { return EncodeText(text()); }
+
+void TEdit::SetText(const QByteArray &text)
+{
+    if (text == Text())
+        return;
+    // QLineEdit keeps LF and CR in text() and shows them as spaces.
+    setText(DecodeText(text));
+}
+
+int TEdit::Length() const { return int(Text().size()); }
+
+int TEdit::MaxLength() const { return m_maxLength; }
+
+void TEdit::SetMaxLength(int n) { m_maxLength = std::max(n, 0); }
+
+void TEdit::SelectAllText() { selectAll(); }
+
+void TEdit::TextChanged()
+{
+    const QByteArray text = Text();
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (OnChange)
+        OnChange();
+}
+
+void TEdit::InsertUserText(const QString &text)
+{
+    QByteArray bytes = UserTextToBytes(text);
+    if (m_maxLength > 0) {
+        const qsizetype room = qsizetype(m_maxLength) - (Length() - selectedText().size());
+        bytes.truncate(std::max<qsizetype>(room, 0));
+    }
+    if (bytes.isEmpty() && !hasSelectedText())
+        return;
+    insert(DecodeText(bytes));
+}
+
+bool TEdit::CopySelection()
+{
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
+        return false;
+    // Qt's own copy turns LF into CR LF on Windows; the pasteable text must keep single LFs.
+    SetClipboardText(EncodeText(selectedText()));
+    return true;
+}
+
+void TEdit::CutSelection()
+{
+    if (!isReadOnly() && CopySelection())
+        del();
+}
+
+void TEdit::PasteClipboard()
+{
+    if (!isReadOnly())
+        InsertUserText(QGuiApplication::clipboard()->text());
+}
+
+void TEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Copy)) {
+        CopySelection();
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Cut)) {
+        CutSelection();
+        e->accept();
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        PasteClipboard();
+        e->accept();
+        return;
+    }
+    if (!isReadOnly() && IsTypedText(e, false)) {
+        InsertUserText(e->text());
+        e->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    if (isReadOnly() || e->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    QByteArray commit = UserTextToBytes(e->commitString());
+    if (m_maxLength > 0)
+        commit.truncate(std::max<qsizetype>(qsizetype(m_maxLength) - (Length() - selectedText().size()), 0));
+    QInputMethodEvent limited(e->preeditString(), e->attributes());
+    limited.setCommitString(DecodeText(commit), e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&limited);
+    e->setAccepted(limited.isAccepted());
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu();
+    HideUnicodeControlMenu(menu);
+    // The standard actions are known by their shortcut, shown after a tab in their text.
+    const auto routeTo = [this, menu](QKeySequence::StandardKey key, void (TEdit::*slot)()) {
+        const QString suffix = u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+        const QList<QAction *> actions = menu->actions();
+        for (QAction *action : actions) {
+            if (!action->text().endsWith(suffix))
+                continue;
+            disconnect(action, &QAction::triggered, this, nullptr);
+            connect(action, &QAction::triggered, this, slot);
+        }
+    };
+    routeTo(QKeySequence::Copy, &TEdit::CopyFromMenu);
+    routeTo(QKeySequence::Cut, &TEdit::CutSelection);
+    routeTo(QKeySequence::Paste, &TEdit::PasteClipboard);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+void TEdit::CopyFromMenu() { CopySelection(); }
+
+void TEdit::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_clickPending = true;
+    QLineEdit::mousePressEvent(e);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent *e)
+{
+    // The middle-button paste of the X11 selection would bypass the byte limit and the code page.
+    if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        InsertUserText(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        e->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    const bool click = m_clickPending && rect().contains(e->position().toPoint());
+    m_clickPending = false;
+    if (click && OnClick)
+        OnClick();
+}
+
+void TEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (IsFocusFromAnotherControl(e->reason()) && OnEnter)
+        OnEnter();
+}
