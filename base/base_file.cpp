@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -17,10 +18,20 @@ void ForEachLine(const QByteArray &bytes, F f)
     const char *end = static_cast<const char *>(std::memchr(p, 0, size_t(bytes.size())));
     if (!end)
         end = p + bytes.size();
+    const auto find = [end](const char *from, char c) {
+        const void *at = std::memchr(from, c, size_t(end - from));
+        return at ? static_cast<const char *>(at) : end;
+    };
+    // The next CR and LF are searched again only once passed, so a file with one kind of line end
+    // is not scanned for the other at every line.
+    const char *nextCr = nullptr;
+    const char *nextLf = nullptr;
     while (p < end) {
-        const char *q = p;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
+        if (nextCr < p)
+            nextCr = find(p, '\r');
+        if (nextLf < p)
+            nextLf = find(p, '\n');
+        const char *q = std::min(nextCr, nextLf);
         f(p, q);
         if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
             q += 2;
@@ -30,10 +41,17 @@ void ForEachLine(const QByteArray &bytes, F f)
     }
 }
 
-// About the number of lines (exact for files with one kind of line end), for reserving.
+// About the number of lines (exact when every line ends in LF or CR LF), for reserving.
 int CountLines(const QByteArray &bytes)
 {
-    return int(qMax(bytes.count('\n'), bytes.count('\r'))) + 1;
+    int lines = 1;
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    while ((p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))))) {
+        ++lines;
+        ++p;
+    }
+    return lines;
 }
 
 } // namespace

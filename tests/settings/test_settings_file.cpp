@@ -239,6 +239,15 @@ void TestSettingsFile::load_rowsCount_data()
                                                  << QList<QByteArray>{"a"};
     QTest::newRow("no count: two rows") << QByteArray("0=a\r\n1=b\r\n2=c\r\n") << QList<QByteArray>{"a", "b"};
     QTest::newRow("bad count: two rows") << QByteArray("RowsCount=x\r\n0=a\r\n") << QList<QByteArray>{"a", ""};
+    // The file sets no bound; rows made up for missing keys are bounded instead (1000 past those present).
+    QList<QByteArray> bounded(1001);
+    bounded[0] = "a";
+    QTest::newRow("huge count") << QByteArray("RowsCount=2147483647\r\n0=a\r\n") << bounded;
+    QList<QByteArray> allPresent(1500, "r");
+    QByteArray allPresentKeys = "RowsCount=1499\r\n";
+    for (int k = 0; k < 1500; ++k)
+        allPresentKeys += QByteArray::number(k) + "=r\r\n";
+    QTest::newRow("long description kept whole") << allPresentKeys << allPresent;
     QTest::newRow("keys not in canonical form") << QByteArray("RowsCount=1\r\n00=a\r\n+1=b\r\n")
                                                 << QList<QByteArray>{"", ""};
 }

@@ -1,0 +1,151 @@
+// Loading and saving a base of 100,000 entries, each beside a plain read or write of the same bytes,
+// so that the cost of the base file's own work shows as a ratio that does not depend on the disk.
+// Run one benchmark per process (--benchmark_filter): glibc's malloc tunes itself to the large
+// buffers of one benchmark and slows the next one down.
+
+#include "base/base_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int EntryCount = 100000;
+
+// Entries of 40 to 90 bytes, about one in four with line breaks, Polish letters among the ASCII.
+DescriptionBase MakeBase()
+{
+    static const QByteArray letters("abcdefghijklmnoprstuwyzABCDEFGHIJKLMNOPRSTUWYZ      .,!?0123456789"
+                                    "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> length(40, 90);
+    std::uniform_int_distribution<int> letter(0, int(letters.size()) - 1);
+    std::uniform_int_distribution<int> quarter(0, 3);
+    DescriptionBase base;
+    base.Reserve(EntryCount);
+    for (int i = 0; i < EntryCount; ++i) {
+        QByteArray entry(length(random), Qt::Uninitialized);
+        for (char &c : entry)
+            c = letters[letter(random)];
+        if (quarter(random) == 0) {
+            entry[entry.size() / 3] = '\n';
+            entry[2 * entry.size() / 3] = '\n';
+        }
+        base.InsertEntry(i, entry);
+    }
+    return base;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    DescriptionBase base = MakeBase();
+    QByteArray bytes = FormatBaseFile(base);
+    QString loadPath = dir.filePath(QStringLiteral("load/") + BaseFileName());
+    QString savePath = dir.filePath(QStringLiteral("save/") + BaseFileName());
+
+    Fixture()
+    {
+        SaveBase(base, loadPath);
+        SaveBase(base, savePath);
+    }
+};
+
+Fixture &Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_PlainRead(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        QFile file(f.loadPath);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot open");
+        const QByteArray bytes = file.readAll();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+void BM_LoadBase(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        DescriptionBase base;
+        LoadBase(base, f.loadPath);
+        if (base.EntryCount() != EntryCount)
+            state.SkipWithError("wrong entry count");
+        benchmark::DoNotOptimize(base.Entries().constData());
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+void BM_PlainWrite(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        QFile file(f.savePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(f.bytes) != f.bytes.size())
+            state.SkipWithError("cannot write");
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+// The same, then forced to the disk as the atomic save does before it replaces the old file.
+void BM_PlainWriteSynced(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        QFile file(f.savePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(f.bytes) != f.bytes.size() ||
+            !file.flush())
+            state.SkipWithError("cannot write");
+#ifdef Q_OS_UNIX
+        ::fdatasync(file.handle());
+#endif
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+// The file's bytes made in memory, without the write.
+void BM_FormatBaseFile(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        const QByteArray bytes = FormatBaseFile(f.base);
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+void BM_SaveBase(benchmark::State &state)
+{
+    Fixture &f = Shared();
+    for (auto _ : state) {
+        if (!SaveBase(f.base, f.savePath).isEmpty())
+            state.SkipWithError("cannot save");
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatBaseFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBase)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
