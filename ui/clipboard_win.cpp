@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 
 namespace {

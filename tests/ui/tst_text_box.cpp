@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QVBoxLayout>
@@ -97,6 +98,8 @@ private slots:
     void maxLength_insertedInOnePiece_data();
     void maxLength_insertedInOnePiece();
     void maxLength_setSelText();
+    void setSelText_byCharacterEqualsOnePiece_data();
+    void setSelText_byCharacterEqualsOnePiece();
     void maxLength_notForSetTextOrAddLine();
     void selection_countsBreaksAsTwo();
     void copy_keepsNoBreakSpace();
@@ -423,6 +426,44 @@ void TestTextBox::maxLength_setSelText()
     QCOMPARE(h.memo->Text(), QByteArray("Q1\r\n\r\n4\r\n\r\ncd"));
 }
 
+void TestTextBox::setSelText_byCharacterEqualsOnePiece_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::newRow("CR LF") << QByteArray("Ab\r\nCd") << 0;
+    QTest::newRow("two breaks") << QByteArray("\r\n\r\nx\r\n") << 0;
+    QTest::newRow("LF CR stays two breaks") << QByteArray("a\n\rb") << 0;
+    QTest::newRow("at the limit") << QByteArray("Ab\r\nCd") << 8;
+}
+
+void TestTextBox::setSelText_byCharacterEqualsOnePiece()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, maxLength);
+    Host h;
+    h.memo->SetMaxLength(maxLength);
+    h.memo->SetText("<>");
+    h.memo->SetSelStart(1);
+    h.memo->SetSelText(text);
+    const QByteArray onePiece = h.memo->Text();
+    const int caret = h.memo->SelStart();
+
+    h.memo->SetText("<>");
+    h.memo->SetSelStart(1);
+    for (char c : text)
+        h.memo->SetSelText(QByteArray(1, c));
+    QCOMPARE(h.memo->Text(), onePiece);
+    QCOMPARE(h.memo->SelStart(), caret);
+
+    // Only right after the CR: an LF inserted elsewhere is a break of its own.
+    h.memo->SetText("ab");
+    h.memo->SetSelStart(1);
+    h.memo->SetSelText("\r");
+    h.memo->SetSelStart(0);
+    h.memo->SetSelText("\n");
+    QCOMPARE(h.memo->Text(), QByteArray("\r\na\r\nb"));
+}
+
 void TestTextBox::maxLength_notForSetTextOrAddLine()
 {
     Host h;
@@ -567,6 +608,24 @@ void TestTextBox::edit_copyPutsExactText()
     QTest::keyClick(h.edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\ncd\nł"));
     QCOMPARE(h.edit->Text(), QByteArray("ab\ncd\n\xB3")); // read-only: copy changes nothing
+
+    // The same through the context menu.
+    QGuiApplication::clipboard()->clear();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), h.edit->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(h.edit, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    const QString copyText = u'\t' + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+    QAction *copy = nullptr;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->text().endsWith(copyText))
+            copy = action;
+    }
+    QVERIFY(copy);
+    copy->trigger();
+    menu->close();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\ncd\nł"));
 }
 
 void TestTextBox::edit_typingObeysLimitAndCodePage()

@@ -101,8 +101,9 @@ bool IsTypedText(const QKeyEvent *e, bool tabIsText)
     return tabIsText && c == u'\t';
 }
 
-// Qt's standard context menus offer "Insert Unicode control character"; none of those characters
-// exists in the code page, so the submenu goes.
+// Where the platform enables right-to-left extensions, Qt's standard context menus offer "Insert
+// Unicode control character"; none of those characters exists in the code page and the submenu
+// would bypass the maximum length, so it goes.
 void HideUnicodeControlMenu(QMenu *menu)
 {
     const QList<QMenu *> submenus = menu->findChildren<QMenu *>();
@@ -287,13 +288,30 @@ QByteArray TMemo::SelText() const { return Text().mid(SelStart(), SelLength()); 
 
 void TMemo::SetSelText(const QByteArray &text)
 {
+    // A Windows edit control holds a lone CR that an insertion leaves, and an LF inserted right
+    // after it completes the pair; so inserting a text one character at a time gives the same text
+    // as inserting it in one piece. The document turned that CR into a whole break already, so
+    // such an LF is taken as part of it.
+    QByteArray inserted = text;
+    if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && SelLength() == 0 && SelStart() == m_openBreakEnd &&
+        Text() == m_openBreakText)
+        inserted.remove(0, 1);
+    m_openBreakEnd = -1;
+
     bool changed = false;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
-        changed = InsertAtSelection(NormaliseBreaks(text));
+        changed = InsertAtSelection(NormaliseBreaks(inserted));
     }
-    if (changed)
-        RaiseChange();
+    if (changed) {
+        m_text = Text();
+        if (inserted.endsWith('\r') && m_text.left(SelStart()).endsWith(kLineBreak)) {
+            m_openBreakEnd = SelStart();
+            m_openBreakText = m_text;
+        }
+        if (OnChange)
+            OnChange();
+    }
 }
 
 void TMemo::ScrollToCaret() { ensureCursorVisible(); }

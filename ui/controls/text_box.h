@@ -38,7 +38,9 @@ public:
     void SetSelLength(int length); // selects length characters from SelStart (fewer at the end)
     QByteArray SelText() const;
     // Replaces the selection (or inserts at the caret) obeying the maximum length as typing does;
-    // the caret ends after the inserted text.
+    // the caret ends after the inserted text. Line breaks are normalised as by SetText; an LF given
+    // right after a text that ended with a lone CR completes that break, so inserting a text one
+    // character at a time gives what inserting it in one piece does.
     void SetSelText(const QByteArray &text);
     void ScrollToCaret();
 
@@ -69,6 +71,9 @@ private:
     QByteArray m_text; // the text OnChange last reported
     int m_maxLength = 0;
     bool m_quiet = false; // the program is changing the text and raises OnChange itself
+    // Where the break of a lone CR that SetSelText ended with stands, and the text then.
+    int m_openBreakEnd = -1;
+    QByteArray m_openBreakText;
     mutable int m_flushedWidth = -1; // viewport width last given to the layout before showing
 };
 
