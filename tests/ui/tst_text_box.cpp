@@ -120,7 +120,8 @@ void TestTextBox::setText_normalisesBreaks_data()
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QByteArray("a\r\n\r\nb");
     QTest::newRow("CR CR LF") << QByteArray("\r\r\n") << QByteArray("\r\n\r\n");
     QTest::newRow("trailing LF") << QByteArray("ab\n") << QByteArray("ab\r\n");
-    QTest::newRow("no-break space and high bytes") << QByteArray("\xA0" "b\xB9\x81\x99") << QByteArray("\xA0" "b\xB9\x81\x99");
+    QTest::newRow("no-break space and high bytes")
+        << QByteArray("\xA0\x62\xB9\x81\x99") << QByteArray("\xA0\x62\xB9\x81\x99");
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 
@@ -344,7 +345,8 @@ void TestTextBox::maxLength_insertedInOnePiece_data()
     QTest::addColumn<QByteArray>("expected");
     for (const QString &way : {QStringLiteral("paste"), QStringLiteral("drop"), QStringLiteral("input method")}) {
         const QByteArray w = way.toLatin1();
-        QTest::newRow(w + ": fits, code page") << way << 0 << QStringLiteral("x\u2192\nż😀") << QByteArray("abx?\r\n\xBF?");
+        QTest::newRow(w + ": fits, code page")
+            << way << 0 << QStringLiteral("x\u2192\nż😀") << QByteArray("abx?\r\n\xBF?");
         QTest::newRow(w + ": cut") << way << 5 << QStringLiteral("cdefgh") << QByteArray("abcde");
         QTest::newRow(w + ": cut never splits CR LF") << way << 5 << QStringLiteral("cd\nef") << QByteArray("abcd");
         QTest::newRow(w + ": break fits") << way << 6 << QStringLiteral("cd\nef") << QByteArray("abcd\r\n");
@@ -531,7 +533,7 @@ void TestTextBox::selection_countsBreaksAsTwo()
 void TestTextBox::copy_keepsNoBreakSpace()
 {
     Host h;
-    h.memo->SetText("a\xA0" "b\r\nc");
+    h.memo->SetText("a\xA0\x62\r\nc");
     h.memo->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(h.memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(h.memo, Qt::Key_C, Qt::ControlModifier);

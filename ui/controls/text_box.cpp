@@ -123,8 +123,7 @@ bool IsFocusFromAnotherControl(Qt::FocusReason reason)
 // ---------------------------------------------------------------------------------------------
 // TMemo
 
-TMemo::TMemo(QWidget *parent)
-    : QPlainTextEdit(parent)
+TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     // An always-present scroll bar keeps the wrap width fixed, so the displayed lines read inside a
     // change handler are the ones the user sees afterwards.
@@ -134,6 +133,12 @@ TMemo::TMemo(QWidget *parent)
     // Tab moves on to the next control; the description never holds typed tabs.
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
+}
+
+TMemo::~TMemo()
+{
+    // The document goes with the base class; no change it reports then may reach a handler.
+    disconnect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
 }
 
 QByteArray TMemo::Text() const
@@ -161,7 +166,10 @@ void TMemo::SetText(const QByteArray &text)
     RaiseChange();
 }
 
-int TMemo::Length() const { return int(Text().size()); }
+int TMemo::Length() const
+{
+    return int(Text().size());
+}
 
 void TMemo::EnsureWrapWidth() const
 {
@@ -213,11 +221,20 @@ QList<QByteArray> TMemo::Lines() const
     return lines;
 }
 
-int TMemo::LineCount() const { return int(Lines().size()); }
+int TMemo::LineCount() const
+{
+    return int(Lines().size());
+}
 
-int TMemo::MaxLength() const { return m_maxLength; }
+int TMemo::MaxLength() const
+{
+    return m_maxLength;
+}
 
-void TMemo::SetMaxLength(int n) { m_maxLength = std::max(n, 0); }
+void TMemo::SetMaxLength(int n)
+{
+    m_maxLength = std::max(n, 0);
+}
 
 void TMemo::AddLine(const QByteArray &line)
 {
@@ -258,7 +275,10 @@ int TMemo::ToDocumentPosition(int bytePosition, bool afterBreak) const
     return document()->characterCount() - 1;
 }
 
-int TMemo::SelStart() const { return ToBytePosition(textCursor().selectionStart()); }
+int TMemo::SelStart() const
+{
+    return ToBytePosition(textCursor().selectionStart());
+}
 
 int TMemo::SelLength() const
 {
@@ -284,7 +304,10 @@ void TMemo::SetSelLength(int length)
     setTextCursor(cursor);
 }
 
-QByteArray TMemo::SelText() const { return Text().mid(SelStart(), SelLength()); }
+QByteArray TMemo::SelText() const
+{
+    return Text().mid(SelStart(), SelLength());
+}
 
 void TMemo::SetSelText(const QByteArray &text)
 {
@@ -314,7 +337,10 @@ void TMemo::SetSelText(const QByteArray &text)
     }
 }
 
-void TMemo::ScrollToCaret() { ensureCursorVisible(); }
+void TMemo::ScrollToCaret()
+{
+    ensureCursorVisible();
+}
 
 void TMemo::Clear()
 {
@@ -437,8 +463,7 @@ void TMemo::focusInEvent(QFocusEvent *e)
 // ---------------------------------------------------------------------------------------------
 // TEdit
 
-TEdit::TEdit(QWidget *parent)
-    : QLineEdit(parent)
+TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     // The byte limit is ours (QLineEdit's own would also cut the text the program sets); Qt's
     // default of 32767 characters must not cut a long entry either.
@@ -448,7 +473,10 @@ TEdit::TEdit(QWidget *parent)
     connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
 }
 
-QByteArray TEdit::Text() const { return EncodeText(text()); }
+QByteArray TEdit::Text() const
+{
+    return EncodeText(text());
+}
 
 void TEdit::SetText(const QByteArray &text)
 {
@@ -458,13 +486,25 @@ void TEdit::SetText(const QByteArray &text)
     setText(DecodeText(text));
 }
 
-int TEdit::Length() const { return int(Text().size()); }
+int TEdit::Length() const
+{
+    return int(Text().size());
+}
 
-int TEdit::MaxLength() const { return m_maxLength; }
+int TEdit::MaxLength() const
+{
+    return m_maxLength;
+}
 
-void TEdit::SetMaxLength(int n) { m_maxLength = std::max(n, 0); }
+void TEdit::SetMaxLength(int n)
+{
+    m_maxLength = std::max(n, 0);
+}
 
-void TEdit::SelectAllText() { selectAll(); }
+void TEdit::SelectAllText()
+{
+    selectAll();
+}
 
 void TEdit::TextChanged()
 {
@@ -571,7 +611,10 @@ void TEdit::contextMenuEvent(QContextMenuEvent *e)
     menu->popup(e->globalPos());
 }
 
-void TEdit::CopyFromMenu() { CopySelection(); }
+void TEdit::CopyFromMenu()
+{
+    CopySelection();
+}
 
 void TEdit::mousePressEvent(QMouseEvent *e)
 {

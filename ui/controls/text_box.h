@@ -19,12 +19,15 @@ class TMemo : public QPlainTextEdit
     Q_OBJECT
 public:
     explicit TMemo(QWidget *parent = nullptr);
+    ~TMemo() override;
 
     QByteArray Text() const;             // whole text, lines separated by CR LF
     void SetText(const QByteArray &text); // CR LF kept, lone CR / lone LF become CR LF; no-op when equal
     int Length() const;                   // Text().size()
 
-    QList<QByteArray> Lines() const; // displayed lines (wrapped pieces), no final empty line
+    // Displayed lines (wrapped pieces), no final empty line; the spaces at a wrap point end the
+    // piece before it, so the pieces of a line joined together give the line back.
+    QList<QByteArray> Lines() const;
     int LineCount() const;
 
     int MaxLength() const; // 0: none
