@@ -184,12 +184,17 @@ void TMemo::EnsureWrapWidth() const
         QResizeEvent resize(size(), QSize());
         QCoreApplication::sendEvent(self, &resize);
     }
-    // The viewport's resize event sets the wrap width; send it once per width.
-    if (viewport()->testAttribute(Qt::WA_PendingResizeEvent) && viewport()->width() != m_flushedWidth) {
-        m_flushedWidth = viewport()->width();
+    // The viewport's resize event sets the wrap width.
+    if (viewport()->width() != m_wrapWidth) {
         QResizeEvent resize(viewport()->size(), QSize());
         QCoreApplication::sendEvent(viewport(), &resize);
     }
+}
+
+void TMemo::resizeEvent(QResizeEvent *e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    m_wrapWidth = viewport()->width();
 }
 
 QList<QByteArray> TMemo::Lines() const

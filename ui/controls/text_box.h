@@ -59,6 +59,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void DocumentChanged();
@@ -77,7 +78,7 @@ private:
     // Where the break of a lone CR that SetSelText ended with stands, and the text then.
     int m_openBreakEnd = -1;
     QByteArray m_openBreakText;
-    mutable int m_flushedWidth = -1; // viewport width last given to the layout before showing
+    int m_wrapWidth = -1; // the viewport width the document was last laid out for
 };
 
 // Single-line box over QLineEdit. Keeps LF characters in its text as given.
