@@ -1,0 +1,160 @@
+// The base list with 100,000 entries in a shown window: loading them, selecting all one by one,
+// deleting every selected entry from the last to the first, and clearing. The handlers do what the
+// window's do on every event: read the entry count, the selected count and the first selected entry.
+
+#include "ui/controls/list_view.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+struct Shown
+{
+    Shown()
+    {
+        list = std::make_unique<TListView>();
+        list->resize(312, 106);
+        list->show();
+        list->OnChange = [this](int) { benchmark::DoNotOptimize(list->Count()); };
+        list->OnSelectItem = [this](int, bool selected) {
+            if (selected && list->SelCount() <= 1)
+                benchmark::DoNotOptimize(list->Caption(list->FirstSelected()));
+        };
+        QApplication::processEvents();
+    }
+    void Fill(bool top)
+    {
+        for (int i = 0; i < kEntries; ++i)
+            list->Insert(top ? 0 : list->Count(), "opis numer " + QByteArray::number(i) + "\nz drug\xB9 lini\xB9");
+    }
+    void SelectAll()
+    {
+        for (int i = 0; i < list->Count(); ++i)
+            list->SetSelected(i, true);
+    }
+    std::unique_ptr<TListView> list;
+};
+
+void BM_InsertAll(benchmark::State &state)
+{
+    const bool top = state.range(0) != 0;
+    for (auto _ : state) {
+        Shown shown;
+        shown.Fill(top);
+        QApplication::processEvents(); // the layout of all rows, once
+        state.PauseTiming();
+        shown.list.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(top ? "each at the top" : "each at the end");
+}
+
+void BM_SelectAll(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shown shown;
+        shown.Fill(false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        shown.SelectAll();
+        QApplication::processEvents(); // the repaint
+        state.PauseTiming();
+        shown.list.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DeleteAllSelected(benchmark::State &state)
+{
+    const bool insideUpdate = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shown shown;
+        shown.Fill(false);
+        shown.SelectAll();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (insideUpdate)
+            shown.list->BeginUpdate();
+        for (int i = shown.list->Count() - 1; i >= 0; --i) {
+            if (shown.list->Selected(i))
+                shown.list->Delete(i);
+        }
+        if (insideUpdate)
+            shown.list->EndUpdate();
+        QApplication::processEvents();
+        state.PauseTiming();
+        shown.list.reset();
+        state.ResumeTiming();
+    }
+    state.SetLabel(insideUpdate ? "inside BeginUpdate/EndUpdate" : "one by one");
+}
+
+void BM_DeleteEverySecond(benchmark::State &state)
+{
+    // Removals from the middle move the rest of the entries each time.
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shown shown;
+        shown.Fill(false);
+        for (int i = 0; i < kEntries; i += 2)
+            shown.list->SetSelected(i, true);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        shown.list->BeginUpdate();
+        for (int i = shown.list->Count() - 1; i >= 0; --i) {
+            if (shown.list->Selected(i))
+                shown.list->Delete(i);
+        }
+        shown.list->EndUpdate();
+        QApplication::processEvents();
+        state.PauseTiming();
+        shown.list.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_ClearAll(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Shown shown;
+        shown.Fill(false);
+        shown.SelectAll();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        shown.list->ClearAll();
+        QApplication::processEvents();
+        state.PauseTiming();
+        shown.list.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_InsertAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteAllSelected)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteEverySecond)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ClearAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,679 @@
+#include "ui/controls/list_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+// The list in a shown, active window, with every event written to a log as "C2" (OnChange 2),
+// "S2+" / "S2-" (OnSelectItem), "E2" (OnEditing), "D2:text" (OnEdited, text in UTF-8), so that a
+// test compares the whole order of events at once.
+class ListFixture
+{
+public:
+    explicit ListFixture(int entries = 5)
+    {
+        auto *layout = new QVBoxLayout(&window);
+        list = new TListView(&window);
+        other = new QLineEdit(&window);
+        layout->addWidget(list);
+        layout->addWidget(other);
+        window.resize(320, 160);
+        for (int i = 0; i < entries; ++i)
+            list->Insert(i, "entry " + QByteArray::number(i));
+        list->OnChange = [this](int i) { log << u"C%1"_s.arg(i); };
+        list->OnSelectItem = [this](int i, bool s) {
+            log << u"S%1%2"_s.arg(i).arg(QChar(s ? u'+' : u'-'));
+            selCountSeen << list->SelCount();
+        };
+        list->OnEditing = [this](int i) { log << u"E%1"_s.arg(i); };
+        list->OnEdited = [this](int i, QByteArray &s) {
+            log << u"D%1:%2"_s.arg(i).arg(QString::fromLatin1(s));
+            captionDuringEdited = list->Caption(i);
+        };
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+    }
+
+    QString Log() const { return log.join(u' '); }
+    QList<int> SelectedRows() const
+    {
+        QList<int> rows;
+        for (int i = 0; i < list->Count(); ++i)
+            if (list->Selected(i))
+                rows << i;
+        return rows;
+    }
+    QPoint Centre(int row) const { return list->visualRect(list->model()->index(row, 0)).center(); }
+    void Click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, Centre(row));
+    }
+
+    QStringList log;
+    QList<int> selCountSeen;
+    QByteArray captionDuringEdited;
+    QWidget window; // after what the handlers write to, so that it goes first
+    TListView *list = nullptr;
+    QLineEdit *other = nullptr;
+};
+
+class tst_list_view : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setSelected_raisesChangeThenSelectOnlyOnFlip();
+    void focus_isSeparateFromSelection();
+    void insert_raisesChangeAndShiftsState();
+    void delete_adjustsCountsAndFocusWithoutEvents_data();
+    void delete_adjustsCountsAndFocusWithoutEvents();
+    void deleteSelectedFromLast_keepsViewInStep_data();
+    void deleteSelectedFromLast_keepsViewInStep();
+    void firstSelected_followsSelectAndDeselect();
+    void click_data();
+    void click();
+    void shiftClick_selectsRangeFromAnchor();
+    void click_handlerEmptyingTheListIsSafe();
+    void keys_data();
+    void keys();
+    void edit_enterAcceptsEscAbandons_data();
+    void edit_enterAcceptsEscAbandons();
+    void edit_focusLeavingAccepts();
+    void edit_clickOnAnotherEntryAcceptsFirst();
+    void edit_closingTheWindowDropsTheEdit();
+    void edit_storesWhatTheHandlerLeaves();
+    void edit_typedPolishLettersAreEncoded();
+    void edit_f2AndSlowClickOpenTheEditor();
+    void edit_removingTheEntryClosesTheEditorSilently();
+    void shortcutHook_inEditor_data();
+    void shortcutHook_inEditor();
+    void shortcutHook_onList();
+    void captionWithLineBreaks_keptExactly();
+    void scrolling_topItemAndItemTop();
+};
+
+void tst_list_view::setSelected_raisesChangeThenSelectOnlyOnFlip()
+{
+    ListFixture f;
+    f.list->SetSelected(2, true);
+    f.list->SetSelected(2, true);
+    f.list->SetSelected(4, true);
+    f.list->SetSelected(2, false);
+    f.list->SetSelected(3, false);
+    f.list->SetSelected(7, true); // out of range
+    QCOMPARE(f.Log(), u"C2 S2+ C4 S4+ C2 S2-"_s);
+    QCOMPARE(f.selCountSeen, (QList<int>{1, 2, 1}));
+    QCOMPARE(f.list->SelCount(), 1);
+    QCOMPARE(f.list->FirstSelected(), 4);
+    QCOMPARE(f.list->ItemFocused(), -1);
+}
+
+void tst_list_view::focus_isSeparateFromSelection()
+{
+    ListFixture f;
+    f.list->SetItemFocused(1);
+    f.list->SetItemFocused(3);
+    f.list->SetItemFocused(3);
+    f.list->SetSelected(0, true);
+    QCOMPARE(f.Log(), u"C1 C1 C3 C0 S0+"_s);
+    QCOMPARE(f.list->ItemFocused(), 3);
+    QVERIFY(!f.list->Selected(3));
+    f.log.clear();
+    f.list->SetItemFocused(-1);
+    QCOMPARE(f.Log(), u"C3"_s);
+    QCOMPARE(f.list->ItemFocused(), -1);
+}
+
+void tst_list_view::insert_raisesChangeAndShiftsState()
+{
+    ListFixture f(3);
+    f.list->SetSelected(1, true);
+    f.list->SetItemFocused(2);
+    f.log.clear();
+    int countSeen = -1;
+    f.list->OnChange = [&](int i) {
+        f.log << u"C%1"_s.arg(i);
+        countSeen = f.list->Count();
+    };
+    f.list->Insert(0, "top");
+    f.list->Insert(f.list->Count(), "bottom");
+    QCOMPARE(f.Log(), u"C0 C4"_s);
+    QCOMPARE(countSeen, 5);
+    QCOMPARE(f.list->Caption(0), "top");
+    QCOMPARE(f.list->Caption(4), "bottom");
+    QCOMPARE(f.list->Caption(2), "entry 1");
+    QCOMPARE(f.SelectedRows(), (QList<int>{2}));
+    QCOMPARE(f.list->FirstSelected(), 2);
+    QCOMPARE(f.list->ItemFocused(), 3);
+    QCOMPARE(f.list->model()->rowCount(), 5);
+}
+
+void tst_list_view::delete_adjustsCountsAndFocusWithoutEvents_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::addColumn<int>("firstSelectedAfter");
+    QTest::addColumn<int>("focusedAfter");
+    // Before: entries 0..5, selected {1, 3, 4}, focus on 3.
+    QTest::newRow("above everything") << 0 << QList<int>{0, 2, 3} << 0 << 2;
+    QTest::newRow("first selected") << 1 << QList<int>{2, 3} << 2 << 2;
+    QTest::newRow("focused and selected") << 3 << QList<int>{1, 3} << 1 << -1;
+    QTest::newRow("below everything") << 5 << QList<int>{1, 3, 4} << 1 << 3;
+    QTest::newRow("out of range") << 6 << QList<int>{1, 3, 4} << 1 << 3;
+}
+
+void tst_list_view::delete_adjustsCountsAndFocusWithoutEvents()
+{
+    QFETCH(int, removed);
+    QFETCH(QList<int>, selectedAfter);
+    QFETCH(int, firstSelectedAfter);
+    QFETCH(int, focusedAfter);
+    ListFixture f(6);
+    for (int i : {1, 3, 4})
+        f.list->SetSelected(i, true);
+    f.list->SetItemFocused(3);
+    QCOMPARE(f.list->FirstSelected(), 1);
+    f.log.clear();
+
+    f.list->Delete(removed);
+    QCOMPARE(f.Log(), QString());
+    QCOMPARE(f.SelectedRows(), selectedAfter);
+    QCOMPARE(f.list->SelCount(), selectedAfter.size());
+    QCOMPARE(f.list->FirstSelected(), firstSelectedAfter);
+    QCOMPARE(f.list->ItemFocused(), focusedAfter);
+    QCOMPARE(f.list->model()->rowCount(), f.list->Count());
+}
+
+void tst_list_view::deleteSelectedFromLast_keepsViewInStep_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("insideUpdate");
+    QTest::newRow("few, plain") << 10 << false;
+    QTest::newRow("few, inside update") << 10 << true;
+    QTest::newRow("many, inside update") << 500 << true; // past the one-by-one removals
+}
+
+void tst_list_view::deleteSelectedFromLast_keepsViewInStep()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, insideUpdate);
+    ListFixture f(entries);
+    f.list->ScrollBy(f.list->ItemTop(entries / 2)); // the reset must not leave a stale scroll position
+    // Every entry but the first and the last two is selected.
+    for (int i = 1; i < entries - 2; ++i)
+        f.list->SetSelected(i, true);
+    if (insideUpdate)
+        f.list->BeginUpdate();
+    for (int i = f.list->Count() - 1; i >= 0; --i) {
+        if (f.list->Selected(i))
+            f.list->Delete(i);
+    }
+    QCOMPARE(f.list->Count(), 3);
+    QCOMPARE(f.list->SelCount(), 0);
+    QCOMPARE(f.list->FirstSelected(), -1);
+    if (insideUpdate)
+        f.list->EndUpdate();
+    QCOMPARE(f.list->model()->rowCount(), 3);
+    QCOMPARE(f.list->Caption(0), "entry 0");
+    QCOMPARE(f.list->Caption(2), "entry " + QByteArray::number(entries - 1));
+    QCOMPARE(f.list->TopItem(), 0);
+    QCOMPARE(f.list->ItemTop(0), 0);
+    // The view draws the rows that remain, at the places it reports.
+    const QModelIndex last = f.list->model()->index(2, 0);
+    QCOMPARE(f.list->indexAt(f.list->visualRect(last).center()), last);
+    QCOMPARE(f.list->model()->data(last).toString(), u"entry %1"_s.arg(entries - 1));
+}
+
+void tst_list_view::firstSelected_followsSelectAndDeselect()
+{
+    ListFixture f(8);
+    QCOMPARE(f.list->FirstSelected(), -1);
+    f.list->SetSelected(5, true);
+    f.list->SetSelected(6, true);
+    QCOMPARE(f.list->FirstSelected(), 5);
+    f.list->SetSelected(2, true);
+    QCOMPARE(f.list->FirstSelected(), 2);
+    f.list->SetSelected(2, false);
+    f.list->SetSelected(5, false);
+    QCOMPARE(f.list->FirstSelected(), 6);
+    f.list->Insert(0, "new");
+    QCOMPARE(f.list->FirstSelected(), 7);
+    f.list->SetSelected(7, false);
+    QCOMPARE(f.list->FirstSelected(), -1);
+    f.list->SetSelected(0, true);
+    QCOMPARE(f.list->FirstSelected(), 0);
+    f.list->ClearAll();
+    QCOMPARE(f.list->Count(), 0);
+    QCOMPARE(f.list->SelCount(), 0);
+    QCOMPARE(f.list->FirstSelected(), -1);
+    QCOMPARE(f.list->ItemFocused(), -1);
+}
+
+void tst_list_view::click_data()
+{
+    QTest::addColumn<QList<int>>("selectedBefore");
+    QTest::addColumn<int>("focusedBefore");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::addColumn<Qt::MouseButton>("button");
+
+    const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("plain: others deselected first, then the clicked one")
+        << QList<int>{0, 4} << 4 << 2 << none << u"C0 S0- C4 S4- C4 C2 S2+"_s << QList<int>{2} << Qt::LeftButton;
+    QTest::newRow("plain on the focused, already selected one")
+        << QList<int>{1, 3} << 3 << 3 << none << u"C1 S1-"_s << QList<int>{3} << Qt::LeftButton;
+    QTest::newRow("plain on the only selected, not focused")
+        << QList<int>{1} << -1 << 1 << none << u"C1"_s << QList<int>{1} << Qt::LeftButton;
+    QTest::newRow("ctrl adds") << QList<int>{0} << 0 << 3 << ctrl << u"C0 C3 S3+"_s << QList<int>{0, 3}
+                               << Qt::LeftButton;
+    QTest::newRow("ctrl removes") << QList<int>{0, 3} << 0 << 3 << ctrl << u"C0 C3 S3-"_s << QList<int>{0}
+                                  << Qt::LeftButton;
+    QTest::newRow("ctrl on the focused one")
+        << QList<int>{1} << 1 << 1 << ctrl << u"C1 S1-"_s << QList<int>{} << Qt::LeftButton;
+    QTest::newRow("below the last entry deselects all")
+        << QList<int>{1, 2} << 2 << -1 << none << u"C1 S1- C2 S2-"_s << QList<int>{} << Qt::LeftButton;
+    QTest::newRow("right on a selected one keeps the selection")
+        << QList<int>{1, 3} << 1 << 3 << none << u"C1 C3"_s << QList<int>{1, 3} << Qt::RightButton;
+    QTest::newRow("right on another selects only it")
+        << QList<int>{1, 3} << 1 << 2 << none << u"C1 S1- C3 S3- C1 C2 S2+"_s << QList<int>{2} << Qt::RightButton;
+}
+
+void tst_list_view::click()
+{
+    QFETCH(QList<int>, selectedBefore);
+    QFETCH(int, focusedBefore);
+    QFETCH(int, row);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, events);
+    QFETCH(QList<int>, selectedAfter);
+    QFETCH(Qt::MouseButton, button);
+
+    ListFixture f(5);
+    for (int i : selectedBefore)
+        f.list->SetSelected(i, true);
+    f.list->SetItemFocused(focusedBefore);
+    f.log.clear();
+    f.selCountSeen.clear();
+
+    if (row >= 0) {
+        QTest::mouseClick(f.list->viewport(), button, modifiers, f.Centre(row));
+    } else {
+        const QPoint below = f.Centre(4) + QPoint(0, f.list->visualRect(f.list->model()->index(0, 0)).height());
+        QVERIFY(!f.list->indexAt(below).isValid());
+        QTest::mouseClick(f.list->viewport(), Qt::LeftButton, modifiers, below);
+    }
+    QCOMPARE(f.Log(), events);
+    QCOMPARE(f.SelectedRows(), selectedAfter);
+    QCOMPARE(f.list->SelCount(), selectedAfter.size());
+    QCOMPARE(f.list->ItemFocused(), row >= 0 ? row : focusedBefore);
+    // A plain click's own selection event sees only itself selected.
+    if (modifiers == Qt::NoModifier && events.endsWith(u'+'))
+        QCOMPARE(f.selCountSeen.last(), 1);
+}
+
+void tst_list_view::shiftClick_selectsRangeFromAnchor()
+{
+    ListFixture f(8);
+    f.Click(5);
+    f.log.clear();
+    f.Click(2, Qt::ShiftModifier);
+    QCOMPARE(f.SelectedRows(), (QList<int>{2, 3, 4, 5}));
+    QCOMPARE(f.list->ItemFocused(), 2);
+    QCOMPARE(f.Log(), u"C5 C2 C2 S2+ C3 S3+ C4 S4+"_s);
+
+    // The anchor stays where the plain click put it.
+    f.log.clear();
+    f.Click(7, Qt::ShiftModifier);
+    QCOMPARE(f.SelectedRows(), (QList<int>{5, 6, 7}));
+    QCOMPARE(f.Log(), u"C2 S2- C3 S3- C4 S4- C2 C7 C6 S6+ C7 S7+"_s);
+
+    // Ctrl+Shift adds a range to what is selected.
+    f.Click(0, Qt::ControlModifier);
+    f.Click(1, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.SelectedRows(), (QList<int>{0, 1, 5, 6, 7}));
+}
+
+void tst_list_view::click_handlerEmptyingTheListIsSafe()
+{
+    ListFixture f(6);
+    for (int i : {0, 2, 4})
+        f.list->SetSelected(i, true);
+    f.list->OnSelectItem = [&](int, bool selected) {
+        if (!selected)
+            f.list->ClearAll();
+    };
+    f.Click(5);
+    QCOMPARE(f.list->Count(), 0);
+    QCOMPARE(f.list->SelCount(), 0);
+    QCOMPARE(f.list->ItemFocused(), -1);
+    QCOMPARE(f.list->FirstSelected(), -1);
+}
+
+void tst_list_view::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::addColumn<int>("focusedAfter");
+
+    // Before: a click on entry 3 of 0..9, entry 6 selected by the program.
+    const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
+    const auto shift = Qt::KeyboardModifiers(Qt::ShiftModifier);
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("down") << int(Qt::Key_Down) << none << QList<int>{4} << 4;
+    QTest::newRow("up") << int(Qt::Key_Up) << none << QList<int>{2} << 2;
+    QTest::newRow("home") << int(Qt::Key_Home) << none << QList<int>{0} << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << none << QList<int>{9} << 9;
+    QTest::newRow("shift+up extends") << int(Qt::Key_Up) << shift << QList<int>{2, 3} << 2;
+    QTest::newRow("shift+home extends") << int(Qt::Key_Home) << shift << QList<int>{0, 1, 2, 3} << 0;
+    QTest::newRow("ctrl+down moves the focus only") << int(Qt::Key_Down) << ctrl << QList<int>{3, 6} << 4;
+    QTest::newRow("ctrl+space toggles") << int(Qt::Key_Space) << ctrl << QList<int>{6} << 3;
+    QTest::newRow("page down") << int(Qt::Key_PageDown) << none << QList<int>{} << -2; // somewhere below
+    QTest::newRow("letters do nothing") << int(Qt::Key_X) << none << QList<int>{3, 6} << 3;
+}
+
+void tst_list_view::keys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QList<int>, selectedAfter);
+    QFETCH(int, focusedAfter);
+
+    ListFixture f(10);
+    f.Click(3);
+    f.list->SetSelected(6, true);
+    QTest::keyClick(f.list, Qt::Key(key), modifiers);
+    if (focusedAfter == -2) {
+        QVERIFY(f.list->ItemFocused() > 3);
+        QCOMPARE(f.SelectedRows(), QList<int>{f.list->ItemFocused()});
+    } else {
+        QCOMPARE(f.SelectedRows(), selectedAfter);
+        QCOMPARE(f.list->ItemFocused(), focusedAfter);
+    }
+    QVERIFY(!f.list->IsEditing());
+}
+
+void tst_list_view::edit_enterAcceptsEscAbandons_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QByteArray>("captionAfter");
+    QTest::newRow("enter") << int(Qt::Key_Return) << u"E1 D1:new C1"_s << QByteArray("new");
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter) << u"E1 D1:new C1"_s << QByteArray("new");
+    QTest::newRow("esc") << int(Qt::Key_Escape) << u"E1"_s << QByteArray("entry 1");
+}
+
+void tst_list_view::edit_enterAcceptsEscAbandons()
+{
+    QFETCH(int, key);
+    QFETCH(QString, events);
+    QFETCH(QByteArray, captionAfter);
+    ListFixture f(3);
+    f.list->EditCaption(1);
+    QVERIFY(f.list->IsEditing());
+    QLineEdit *editor = f.list->InPlaceEditor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), u"entry 1"_s);
+    QCOMPARE(editor->selectedText(), u"entry 1"_s);
+
+    QTest::keyClicks(editor, u"new"_s);
+    QTest::keyClick(editor, Qt::Key(key));
+    QCOMPARE(f.Log(), events);
+    QVERIFY(!f.list->IsEditing());
+    QCOMPARE(f.list->Caption(1), captionAfter);
+    if (events.contains(u'D'))
+        QCOMPARE(f.captionDuringEdited, "entry 1"); // the caption changes only after the handler
+    QVERIFY(f.list->hasFocus());
+    QCOMPARE(f.list->SelCount(), 0);
+}
+
+void tst_list_view::edit_focusLeavingAccepts()
+{
+    ListFixture f(3);
+    f.list->EditCaption(2);
+    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
+    QTest::keyClicks(f.list->InPlaceEditor(), u"x"_s);
+    f.other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(f.Log(), u"E2 D2:x C2"_s);
+    QCOMPARE(f.list->Caption(2), "x");
+    QVERIFY(f.other->hasFocus()); // the list does not take the focus back
+}
+
+void tst_list_view::edit_clickOnAnotherEntryAcceptsFirst()
+{
+    ListFixture f(3);
+    f.list->EditCaption(0);
+    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
+    QTest::keyClicks(f.list->InPlaceEditor(), u"y"_s);
+    f.Click(2);
+    QCOMPARE(f.Log(), u"E0 D0:y C0 C2 S2+"_s);
+    QVERIFY(!f.list->IsEditing());
+    QVERIFY(f.list->hasFocus());
+}
+
+void tst_list_view::edit_closingTheWindowDropsTheEdit()
+{
+    ListFixture f(3);
+    f.list->EditCaption(1);
+    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
+    QTest::keyClicks(f.list->InPlaceEditor(), u"z"_s);
+    f.window.close();
+    QCOMPARE(f.Log(), u"E1"_s);
+    QCOMPARE(f.list->Caption(1), "entry 1");
+    QVERIFY(!f.list->IsEditing());
+}
+
+void tst_list_view::edit_storesWhatTheHandlerLeaves()
+{
+    ListFixture f(3);
+    f.list->OnEdited = [&](int i, QByteArray &s) {
+        f.list->SetSelected(i, true); // as the window does: the events run inside the handler
+        f.list->Insert(0, "above");
+        s += "!";
+    };
+    f.list->EditCaption(1);
+    QTest::keyClicks(f.list->InPlaceEditor(), u"a"_s);
+    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Return);
+    QCOMPARE(f.list->Caption(2), "a!"); // the edited entry moved down by the insert
+    QCOMPARE(f.list->Caption(1), "entry 0");
+    QCOMPARE(f.SelectedRows(), (QList<int>{2}));
+}
+
+void tst_list_view::edit_typedPolishLettersAreEncoded()
+{
+    ListFixture f(1);
+    f.list->EditCaption(0);
+    // keyClicks sends Latin-1 only; these go as key events carrying their text.
+    for (QChar c : u"zażółć"_s)
+        QTest::sendKeyEvent(QTest::Click, f.list->InPlaceEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Return);
+    QCOMPARE(f.list->Caption(0), QByteArray("za\xBF\xF3\xB3\xE6"));
+}
+
+void tst_list_view::edit_f2AndSlowClickOpenTheEditor()
+{
+    ListFixture f(3);
+    f.Click(1);
+    f.log.clear();
+    QTest::keyClick(f.list, Qt::Key_F2);
+    QCOMPARE(f.Log(), u"E1"_s);
+    QVERIFY(f.list->IsEditing());
+    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Escape);
+    QVERIFY(!f.list->IsEditing());
+
+    // A click on the focused, selected entry's caption, with no second click following.
+    f.log.clear();
+    f.Click(1);
+    QTRY_VERIFY(f.list->IsEditing());
+    QCOMPARE(f.Log(), u"E1"_s);
+    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Escape);
+
+    // A click on another entry selects it and does not edit.
+    f.log.clear();
+    f.Click(2);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(!f.list->IsEditing());
+    QCOMPARE(f.Log(), u"C1 S1- C1 C2 S2+"_s);
+}
+
+void tst_list_view::edit_removingTheEntryClosesTheEditorSilently()
+{
+    ListFixture f(3);
+    f.list->EditCaption(1);
+    QTest::keyClicks(f.list->InPlaceEditor(), u"lost"_s);
+    f.list->Delete(0);
+    QVERIFY(f.list->IsEditing()); // the editor follows its entry
+    f.list->Delete(0);
+    QVERIFY(!f.list->IsEditing());
+    QCOMPARE(f.Log(), u"E1"_s);
+    QCOMPARE(f.list->Count(), 1);
+    QCOMPARE(f.list->Caption(0), "entry 2");
+    QVERIFY(f.list->hasFocus());
+}
+
+void tst_list_view::shortcutHook_inEditor_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("used");
+    QTest::addColumn<QString>("textAfter");
+
+    const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
+    const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("ctrl+a used") << int(Qt::Key_A) << ctrl << true << u"abc"_s;
+    QTest::newRow("ctrl+c used") << int(Qt::Key_C) << ctrl << true << u"abc"_s;
+    QTest::newRow("delete used") << int(Qt::Key_Delete) << none << true << u"abc"_s;
+    QTest::newRow("delete declined") << int(Qt::Key_Delete) << none << false << u"ac"_s;
+    QTest::newRow("letter declined") << int(Qt::Key_X) << none << false << u"axc"_s;
+    QTest::newRow("up declined, passed up by the editor") << int(Qt::Key_Up) << none << false << u"abc"_s;
+    QTest::newRow("ctrl+down declined") << int(Qt::Key_Down) << ctrl << false << u"abc"_s;
+}
+
+void tst_list_view::shortcutHook_inEditor()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, used);
+    QFETCH(QString, textAfter);
+
+    ListFixture f(2);
+    f.list->SetCaption(0, "abc");
+    QList<QKeyCombination> offered;
+    f.list->OnShortcutKey = [&](QKeyEvent *e) {
+        if (e->key() == Qt::Key_Control) // the modifier's own key press is offered too
+            return false;
+        offered << e->keyCombination();
+        return used;
+    };
+    f.list->EditCaption(0);
+    QLineEdit *editor = f.list->InPlaceEditor();
+    QTRY_VERIFY(editor->hasFocus());
+    editor->setSelection(1, 1); // "a[b]c"
+    QApplication::clipboard()->setText(u"before"_s);
+
+    QTest::keyClick(editor, Qt::Key(key), modifiers);
+    QCOMPARE(offered, QList<QKeyCombination>{QKeyCombination(modifiers, Qt::Key(key))});
+    QCOMPARE(editor->text(), textAfter);
+    QCOMPARE(QApplication::clipboard()->text(), u"before"_s);
+    if (used)
+        QCOMPARE(editor->selectedText(), u"b"_s);
+    QVERIFY(f.list->IsEditing());
+    // Keys the editor does not use do not move the list's cursor either.
+    QCOMPARE(f.list->ItemFocused(), -1);
+    QCOMPARE(f.list->SelCount(), 0);
+}
+
+void tst_list_view::shortcutHook_onList()
+{
+    ListFixture f(4);
+    f.Click(1);
+    int calls = 0;
+    f.list->OnShortcutKey = [&](QKeyEvent *e) {
+        ++calls;
+        return e->key() == Qt::Key_Down || e->key() == Qt::Key_Return;
+    };
+    f.log.clear();
+    QTest::keyClick(f.list, Qt::Key_Down);
+    QCOMPARE(calls, 1);
+    QCOMPARE(f.list->ItemFocused(), 1);
+    QCOMPARE(f.Log(), QString());
+
+    // The hook may open the editor on Enter. Sent through the window as the platform does, the key
+    // press then goes on to the editor, which now has the focus; it must not accept the new edit.
+    f.list->OnShortcutKey = [&](QKeyEvent *e) {
+        ++calls;
+        if (e->key() != Qt::Key_Return)
+            return false;
+        f.list->EditCaption(f.list->FirstSelected());
+        return true;
+    };
+    calls = 0;
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Return);
+    QCOMPARE(calls, 1);
+    QVERIFY(f.list->IsEditing());
+    QVERIFY(f.list->InPlaceEditor()->hasFocus());
+    QCOMPARE(f.Log(), u"E1"_s);
+
+    // A key the editor lets pass to its parents is not offered a second time by the list.
+    calls = 0;
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Down);
+    QCOMPARE(calls, 1);
+    QCOMPARE(f.list->ItemFocused(), 1);
+    QVERIFY(f.list->IsEditing());
+}
+
+void tst_list_view::captionWithLineBreaks_keptExactly()
+{
+    ListFixture f(0);
+    const QByteArray caption("one\ntwo\n\n\xA0three\n");
+    f.list->Insert(0, caption);
+    QCOMPARE(f.list->Caption(0), caption);
+    const QString shown = f.list->model()->data(f.list->model()->index(0, 0)).toString();
+    QVERIFY(!shown.contains(u'\n'));
+    QVERIFY(shown.startsWith(u"one"_s));
+    QVERIFY(shown.contains(u"\u00A0three"_s));
+
+    // Accepting an edit that changed nothing keeps the line breaks.
+    f.list->EditCaption(0);
+    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Return);
+    QCOMPARE(f.list->Caption(0), caption);
+
+    f.list->SetCaption(0, "");
+    QCOMPARE(f.list->Caption(0), QByteArray());
+}
+
+void tst_list_view::scrolling_topItemAndItemTop()
+{
+    ListFixture f(0);
+    QCOMPARE(f.list->TopItem(), -1);
+    for (int i = 0; i < 60; ++i)
+        f.list->Insert(i, "entry " + QByteArray::number(i));
+    QCOMPARE(f.list->TopItem(), 0);
+    QCOMPARE(f.list->ItemTop(0), 0);
+    const int rowHeight = f.list->ItemTop(1);
+    QVERIFY(rowHeight > 0);
+    QCOMPARE(f.list->ItemTop(20), 20 * rowHeight);
+
+    f.list->ScrollBy(f.list->ItemTop(20) - 2 * rowHeight);
+    QCOMPARE(f.list->TopItem(), 18);
+    QCOMPARE(f.list->ItemTop(20), 2 * rowHeight);
+    f.list->ScrollBy(-rowHeight / 2);
+    QCOMPARE(f.list->TopItem(), 17); // partly shown
+}
+
+QTEST_MAIN(tst_list_view)
+#include "tst_list_view.moc"
