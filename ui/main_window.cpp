@@ -209,6 +209,7 @@ void TForm1::CreateBaseTab()
     ListView1 = Place(new TListView(tab), "ListView1", 8, 24, 312, 106);
     ListView1->setFont(TahomaFont());
     ListView1->setIconSize(QSize(16, 16));
+    ListView1->SetItemIcon(QIcon(QStringLiteral(":/icons/tab_description.svg"))); // image 0 of the tab images
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label7 = MakeLabel(tab, "Label7", QStringLiteral("Szukaj:"), 15, 143, 35, 13);
     Edit2 = Place(new TEdit(tab), "Edit2", 56, 140, 161, 21);

@@ -184,11 +184,9 @@ void TestMainWindow::contextMenu()
 void TestMainWindow::tabOrder_data()
 {
     QTest::addColumn<QStringList>("chain");
-    QTest::newRow("description") << QStringList{"Memo1", "ComboBox1", "ComboBox2", "Button1", "Button3", "Button5",
-                                                "Button6"};
-    QTest::newRow("base") << QStringList{"ListView1", "Edit2", "Memo2", "BitBtn1", "BitBtn2"};
-    QTest::newRow("settings") << QStringList{"cbAutoCopy", "cbAutoAdd", "cbClose", "cbClean", "cbNotAdd", "rbGG",
-                                             "cbLimit"};
+    QTest::newRow("description") << QStringList{QStringLiteral("Memo1"), QStringLiteral("ComboBox1"), QStringLiteral("ComboBox2"), QStringLiteral("Button1"), QStringLiteral("Button3"), QStringLiteral("Button5"), QStringLiteral("Button6")};
+    QTest::newRow("base") << QStringList{QStringLiteral("ListView1"), QStringLiteral("Edit2"), QStringLiteral("Memo2"), QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2")};
+    QTest::newRow("settings") << QStringList{QStringLiteral("cbAutoCopy"), QStringLiteral("cbAutoAdd"), QStringLiteral("cbClose"), QStringLiteral("cbClean"), QStringLiteral("cbNotAdd"), QStringLiteral("rbGG"), QStringLiteral("cbLimit")};
 }
 
 void TestMainWindow::tabOrder()

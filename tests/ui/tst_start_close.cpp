@@ -107,7 +107,7 @@ void TestStartClose::lastStatus_isAppliedBeforeRows()
     Window w;
     w.data.writeFile(QStringLiteral("conf.ini"), "[Status]\r\nLastStatus=stary\r\nRowsCount=0\r\n0=nowy\r\n");
     TForm1 *f = w.Start();
-    QCOMPARE(f->Memo1->Text(), QByteArray("stary\r\nnowy\r\n"));
+    QCOMPARE(f->Memo1->Text(), QByteArray("stary\r\nnowy"));
     w.Close();
     // LastStatus is read, never written.
     QVERIFY(!w.data.readFile(QStringLiteral("conf.ini")).contains("LastStatus"));

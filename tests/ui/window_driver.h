@@ -10,7 +10,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -52,8 +57,8 @@ inline void Type(QWidget *widget, const QString &text)
     for (QChar c : text) {
         if (c == u'\n')
             QTest::keyClick(widget, Qt::Key_Return);
-        else
-            QTest::keyClicks(widget, QString(c));
+        else // keyClicks would pass the character through Latin-1
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
 }
 
