@@ -17,7 +17,13 @@ if [ -n "$missing" ]; then
 fi
 
 work="$(mktemp -d)"
-trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+app=""; xvfb=""
+cleanup() {
+    [ -n "$app" ] && { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true; }
+    [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
+    rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$work/Tolvan"
 printf 'Dzi\xB9 jest pi\xEAknie\xA0i s\xB3onecznie\r\nKto rano wstaje,\xA0temu Pan B\xF3g daje\r\nCisza\xA0przed\xA0burz\xB9\r\n' \
     > "$work/Tolvan/opisy.txt"
@@ -39,7 +45,7 @@ done
 sleep 1
 mkdir -p "$root/docs"
 for tab in p:description b:base s:settings r:about; do
-    DISPLAY="$display" xdotool key --window "$win" "alt+${tab%%:*}"
+    DISPLAY="$display" xdotool windowfocus --sync "$win" key "alt+${tab%%:*}"
     sleep 0.5
     DISPLAY="$display" import -window "$win" "$root/docs/tab-${tab##*:}.png"
 done

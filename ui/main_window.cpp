@@ -17,9 +17,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -40,6 +42,19 @@ void EnsureTahoma()
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
+// Tabs as narrow as the window's design needs: the platform style pads them for larger windows.
+class CompactTabStyle : public QProxyStyle
+{
+public:
+    explicit CompactTabStyle(QObject *owner) : QProxyStyle(nullptr) { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 QFont TahomaFont()
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -54,11 +69,20 @@ template <typename W> W *Place(W *widget, const char *name, int left, int top, i
     return widget;
 }
 
+// Captions are never cut: where this platform's font or check mark is wider than the design
+// allowed for, a control grows to the right of its place.
+template <typename W> W *FitWidth(W *widget)
+{
+    if (widget->sizeHint().width() > widget->width())
+        widget->resize(widget->sizeHint().width(), widget->height());
+    return widget;
+}
+
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
 {
     auto *label = Place(new QLabel(text, parent), name, left, top, width, height);
     label->setTextFormat(Qt::PlainText);
-    return label;
+    return FitWidth(label);
 }
 
 QLabel *MakePicture(QWidget *parent, const char *name, const QString &resource, int left, int top, int size)
@@ -125,6 +149,10 @@ void TForm1::CreateControls()
 
     PageControl1 = Place(new QTabWidget(this), "PageControl1", 4, 4, 336, 282);
     PageControl1->setIconSize(QSize(16, 16));
+    // All four tabs stand side by side, as the window was designed; no scroll arrows.
+    PageControl1->tabBar()->setUsesScrollButtons(false);
+    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
+    PageControl1->tabBar()->setStyle(new CompactTabStyle(PageControl1->tabBar()));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
@@ -254,7 +282,7 @@ void TForm1::CreateSettingsTab()
     Image3 = MakePicture(tab, "Image3", QStringLiteral(":/icons/options.svg"), 16, 16, 32);
     Label15 = MakeLabel(tab, "Label15", QStringLiteral("Po naciśnięciu \"OK\":"), 64, 16, 110, 13);
     auto check = [tab](const char *name, const QString &caption, int top, int width, bool checked) {
-        auto *box = Place(new QCheckBox(caption, tab), name, 82, top, width, 17);
+        auto *box = FitWidth(Place(new QCheckBox(caption, tab), name, 82, top, width, 17));
         box->setChecked(checked);
         return box;
     };
@@ -264,10 +292,11 @@ void TForm1::CreateSettingsTab()
     cbClean = check("cbClean", QStringLiteral("&Czyść pole opisu"), 104, 97, false);
     cbNotAdd = check("cbNotAdd", QStringLiteral("&Nie dodawaj opisu, gdy już istnieje"), 127, 193, true);
     Panel2 = MakePanel(tab, "Panel2", 64, 156, 233, 76);
-    rbGG = Place(new QRadioButton(QStringLiteral("Limit do 70 znaków (sieć &GG)"), Panel2), "rbGG", 16, 24, 153, 17);
+    rbGG = FitWidth(
+        Place(new QRadioButton(QStringLiteral("Limit do 70 znaków (sieć &GG)"), Panel2), "rbGG", 16, 24, 153, 17));
     rbGG->setChecked(true);
-    rbTlen = Place(new QRadioButton(QStringLiteral("Limit do 100 znaków (sieć &Tlen)"), Panel2), "rbTlen", 16, 47,
-                   177, 17);
+    rbTlen = FitWidth(Place(new QRadioButton(QStringLiteral("Limit do 100 znaków (sieć &Tlen)"), Panel2), "rbTlen",
+                            16, 47, 177, 17));
     // Over the panel's top edge, like a group title.
     cbLimit = check("cbLimit", QStringLiteral("Limit znaków"), 150, 79, true);
     cbLimit->setAutoFillBackground(true);

@@ -96,10 +96,13 @@ void TestMainWindow::controls()
     TForm1 *f = w.Start();
     auto *widget = f->findChild<QWidget *>(name);
     QVERIFY2(widget, qPrintable(name));
-    if (name.startsWith(QLatin1String("Label")) && geometry.width() > 0)
-        QCOMPARE(widget->pos(), geometry.topLeft()); // labels may grow with their text
+    QCOMPARE(widget->pos(), geometry.topLeft());
+    QCOMPARE(widget->height(), geometry.height());
+    // Captions are never cut: a control only grows where its text needs more room.
+    if (qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget))
+        QCOMPARE(widget->width(), qMax(geometry.width(), widget->sizeHint().width()));
     else
-        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->width(), geometry.width());
     if (!text.isEmpty()) {
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             QCOMPARE(button->text(), text);
