@@ -1,19 +1,283 @@
-// The base tab (placeholder until its handlers are written).
+// The base tab: picking, searching, adding, editing, moving, copying and deleting entries of the
+// base list, and the list's context menu with its keys. The list raises its events synchronously,
+// so ListView1Change and ListView1SelectItem run in the middle of the loops below; both are cheap
+// enough to run once for every entry of a large base.
 #include "ui/main_window.h"
 
-void TForm1::ListView1Change(int) {}
-void TForm1::ListView1SelectItem(int, bool) {}
-void TForm1::u(int) {}
-void TForm1::ListView1Edited(int, QByteArray &) {}
-void TForm1::TabSheet2Enter() {}
-void TForm1::PopupMenu1Popup() {}
-void TForm1::BitBtn1Click() {}
-void TForm1::BitBtn2Click() {}
-void TForm1::Usuwszystkie1Click() {}
-void TForm1::Zmie1Click() {}
-void TForm1::Przeniewgre1Click() {}
-void TForm1::Przeniewd1Click() {}
-void TForm1::Zaznaczwszystkie1Click() {}
-void TForm1::Kopiujdoschowka1Click() {}
-void TForm1::Edit2Change() {}
-bool TForm1::ListView1ShortcutKey(QKeyEvent *) { return false; }
+#include "base/description_base.h"
+#include "text/pasteable.h"
+#include "ui/clipboard.h"
+#include "ui/controls/list_view.h"
+#include "ui/controls/text_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// The search box's background while a search finds nothing.
+const QColor kNoMatchColour(255, 125, 125);
+
+// Search folds only the ASCII letters; every other byte, the Polish letters included, must match
+// exactly.
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+void AsciiLowerInto(const QByteArray &text, QByteArray &out)
+{
+    out.resize(text.size());
+    std::transform(text.cbegin(), text.cend(), out.begin(), AsciiLower);
+}
+
+// What the in-place editor may hand over besides typed text: a pasted or dropped text can hold
+// line breaks of any kind and zero bytes. In the base file a CR would split the entry in two, a
+// zero byte would end the file early, and a no-break space is read back as a line break; so the
+// caption gets the line breaks now that it would have after a reload (single LFs) and no zero bytes.
+void MakeStorable(QByteArray &s)
+{
+    if (!s.contains('\r') && !s.contains('\0') && !s.contains('\xA0'))
+        return;
+    QByteArray out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char c = s.at(i);
+        if (c == '\0')
+            continue;
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < s.size() && s.at(i + 1) == '\n')
+                ++i;
+            continue;
+        }
+        out += c == '\xA0' ? '\n' : c;
+    }
+    s = out;
+}
+
+// Resumes the list's redrawing however the block that suspended it ends.
+class UpdateGuard
+{
+public:
+    explicit UpdateGuard(TListView *list) : m_list(list) { m_list->BeginUpdate(); }
+    ~UpdateGuard() { m_list->EndUpdate(); }
+    UpdateGuard(const UpdateGuard &) = delete;
+    UpdateGuard &operator=(const UpdateGuard &) = delete;
+
+private:
+    TListView *m_list;
+};
+
+// Moves the focused entry to `to` (counted before the insertion) by inserting its copy there and
+// removing it. Without a focused entry the first selected entry moves: copying nothing would leave
+// an empty entry in the base.
+void MoveEntry(TListView *list, int firstSelected, int to)
+{
+    const UpdateGuard update(list);
+    int from = list->ItemFocused();
+    if (from < 0)
+        from = firstSelected;
+    const QByteArray caption = list->Caption(from);
+    list->Insert(to, caption);
+    list->Delete(from >= to ? from + 1 : from);
+}
+
+} // namespace
+
+void TForm1::ListView1Change(int)
+{
+    const int count = ListView1->Count();
+    // Runs for every entry that a select all, search or load touches: the label is redrawn only when
+    // the count moved.
+    const QString text = QString::number(count);
+    if (lOpisy->text() != text)
+        lOpisy->setText(text);
+    BitBtn2->setEnabled(count >= 1);
+}
+
+void TForm1::ListView1SelectItem(int item, bool selected)
+{
+    if (!selected || ListView1->SelCount() > 1)
+        return;
+    const QByteArray entry = ListView1->Caption(item);
+    try {
+        Memo2->Clear();
+        Memo2->SetText(entry); // runs Memo1Change, whose counters and Edit1 are replaced below
+        Edit1->SetText(entry);
+        if (cbAutoCopy->isChecked() && !SetClipboardText(Edit1->Text()))
+            return;
+    } catch (...) {
+        return;
+    }
+    SetPanels(EntryCounters(entry));
+}
+
+void TForm1::u(int)
+{
+    // Del and Enter belong to the editor while it is open.
+    Usu1->setShortcut(QKeySequence());
+    Zmie1->setShortcut(QKeySequence());
+}
+
+void TForm1::ListView1Edited(int item, QByteArray &s)
+{
+    Usu1->setShortcut(QKeySequence(Qt::Key_Delete));
+    Zmie1->setShortcut(QKeySequence(Qt::Key_Return));
+    MakeStorable(s);
+    ListView1->SetSelected(item, true);
+}
+
+void TForm1::TabSheet2Enter() { ListView1->setFocus(Qt::OtherFocusReason); }
+
+void TForm1::PopupMenu1Popup()
+{
+    const bool any = ListView1->SelCount() > 0;
+    for (QAction *action : {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1,
+                            Kopiujdoschowka1})
+        action->setEnabled(any);
+}
+
+bool TForm1::ListView1ShortcutKey(QKeyEvent *event)
+{
+    int key = event->key();
+    // Both Enter keys are one key to the menu, and the keypad's arrows and Del are the arrows and Del.
+    if (key == Qt::Key_Enter)
+        key = Qt::Key_Return;
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const QKeyCombination pressed(modifiers, Qt::Key(key));
+
+    for (QAction *action : {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1,
+                            Kopiujdoschowka1}) {
+        // Read now: Usu1 and Zmie1 have no keys while a caption is being edited.
+        const QKeySequence shortcut = action->shortcut();
+        if (shortcut.count() != 1 || shortcut[0] != pressed)
+            continue;
+        PopupMenu1Popup();
+        if (action->isEnabled())
+            action->trigger();
+        return true;
+    }
+    return false;
+}
+
+void TForm1::BitBtn1Click()
+{
+    if (Memo2->Length() > 0) {
+        const QByteArray t = JoinLines(Memo2->Lines(), false);
+        if (!IsInBase(*ListView1, t))
+            AddBaseEntry(*ListView1, t, false);
+    }
+    Memo2->Clear();
+    Memo2->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::BitBtn2Click()
+{
+    if (ListView1->SelCount() == 0)
+        return;
+    try {
+        {
+            // Removals raise no events; inside one update many of them cost one reset of the view.
+            const UpdateGuard update(ListView1);
+            for (int i = ListView1->Count() - 1; i >= 0 && ListView1->SelCount() > 0; --i) {
+                if (ListView1->Selected(i))
+                    ListView1->Delete(i);
+            }
+        }
+        if (ListView1->Count() > 0)
+            ListView1->SetSelected(ListView1->TopItem(), true);
+    } catch (...) {
+    }
+    lOpisy->setText(QString::number(ListView1->Count()));
+    // No list event follows the last removal; the button follows the count here as it does elsewhere.
+    BitBtn2->setEnabled(ListView1->Count() >= 1);
+}
+
+void TForm1::Usuwszystkie1Click()
+{
+    Zaznaczwszystkie1Click();
+    BitBtn2Click();
+}
+
+void TForm1::Zaznaczwszystkie1Click()
+{
+    for (int i = 0; i < ListView1->Count(); ++i)
+        ListView1->SetSelected(i, true);
+}
+
+void TForm1::Zmie1Click()
+{
+    const int first = ListView1->FirstSelected();
+    if (first < 0)
+        return;
+    ListView1->setFocus(Qt::OtherFocusReason);
+    // Taking the focus may have accepted an edit that was open, and its handler may change the selection.
+    ListView1->EditCaption(ListView1->FirstSelected());
+}
+
+void TForm1::Kopiujdoschowka1Click()
+{
+    const int first = ListView1->FirstSelected();
+    if (first < 0)
+        return;
+    SetClipboardText(ListView1->Caption(first));
+}
+
+void TForm1::Przeniewgre1Click()
+{
+    const int k = ListView1->FirstSelected();
+    if (k <= 0)
+        return;
+    MoveEntry(ListView1, k, k - 1);
+    // The removal raises no event of the list: without this the label would count the copy as well.
+    ListView1Change(k - 1);
+}
+
+void TForm1::Przeniewd1Click()
+{
+    const int k = ListView1->FirstSelected();
+    if (k < 0)
+        return;
+    const int to = std::min(k + 2, ListView1->Count());
+    MoveEntry(ListView1, k, to);
+    ListView1Change(to);
+}
+
+void TForm1::Edit2Change()
+{
+    // Deselecting shows nothing, so the order does not matter; FirstSelected only moves forward.
+    for (int i = ListView1->FirstSelected(); i >= 0; i = ListView1->FirstSelected())
+        ListView1->SetSelected(i, false);
+    try {
+        QByteArray needle;
+        AsciiLowerInto(Edit2->Text(), needle);
+        if (!needle.isEmpty()) {
+            const std::string_view what(needle.constData(), size_t(needle.size()));
+            QByteArray lowered;
+            for (int i = 0; i < ListView1->Count(); ++i) {
+                AsciiLowerInto(ListView1->Caption(i), lowered);
+                // The first match is then the only selected entry, so selecting it shows it.
+                if (std::string_view(lowered.constData(), size_t(lowered.size())).find(what) != std::string_view::npos)
+                    ListView1->SetSelected(i, true);
+            }
+        }
+        const int first = ListView1->FirstSelected();
+        QPalette palette = Edit2->palette();
+        palette.setColor(QPalette::Base, !needle.isEmpty() && first < 0
+                                             ? kNoMatchColour
+                                             : QApplication::palette(Edit2).color(QPalette::Base));
+        Edit2->setPalette(palette);
+        if (first >= 0)
+            ListView1->ScrollBy(ListView1->ItemTop(first) - 50);
+    } catch (...) {
+    }
+}

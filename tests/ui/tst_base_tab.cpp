@@ -1,0 +1,623 @@
+// The base tab: picking an entry, the context menu's keys, moving, deleting, searching, adding from
+// the editor box and editing captions in place, driven with mouse clicks and key presses on the
+// real window.
+#include "window_driver.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray BaseFile(const QList<QByteArray> &entries)
+{
+    QByteArray file;
+    for (QByteArray entry : entries)
+        file += entry.replace('\n', '\xA0') + "\r\n";
+    return file;
+}
+
+// Starts the window over a base file holding the entries and puts the keyboard focus into the list
+// on the base tab.
+TForm1 *StartOnBase(Window &w, const QList<QByteArray> &entries)
+{
+    w.data.writeFile(u"opisy.txt"_s, BaseFile(entries));
+    TForm1 *f = w.Start();
+    ShowTab(f, f->TabSheet2);
+    f->ListView1->setFocus(Qt::OtherFocusReason);
+    if (!QTest::qWaitFor([f] { return f->ListView1->hasFocus(); }))
+        qWarning("the list did not get the focus");
+    return f;
+}
+
+QList<QByteArray> Numbered(int n)
+{
+    QList<QByteArray> entries;
+    for (int i = 0; i < n; ++i)
+        entries << "opis " + QByteArray::number(i);
+    return entries;
+}
+
+void ClickRow(TForm1 *f, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint at = f->ListView1->visualRect(f->ListView1->model()->index(row, 0)).center();
+    QTest::mouseClick(f->ListView1->viewport(), Qt::LeftButton, modifiers, at);
+}
+
+// A key pressed as the platform delivers it: to the widget with the focus, shortcuts first.
+void Press(TForm1 *f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(f->windowHandle(), key, modifiers);
+}
+
+QList<int> SelectedRows(TForm1 *f)
+{
+    QList<int> rows;
+    for (int i = 0; i < f->ListView1->Count(); ++i)
+        if (f->ListView1->Selected(i))
+            rows << i;
+    return rows;
+}
+
+QList<QAction *> MenuItems(TForm1 *f)
+{
+    return {f->Usu1,         f->Usuwszystkie1, f->N1, f->Zmie1, f->Przeniewgre1, f->Przeniewd1, f->N2,
+            f->Zaznaczwszystkie1, f->Kopiujdoschowka1};
+}
+
+QColor SearchBoxColour(TForm1 *f) { return f->Edit2->palette().color(QPalette::Base); }
+QColor WindowColour(TForm1 *f) { return QApplication::palette(f->Edit2).color(QPalette::Base); }
+
+// Counts the key presses that get past the list to the window.
+class KeysReachingWindow : public QObject
+{
+public:
+    explicit KeysReachingWindow(QWidget *window) { window->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key != Qt::Key_Control && key != Qt::Key_Shift)
+                ++count;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestBaseTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pick_threeLines_thenCtrlClickChangesNothing();
+    void pick_data();
+    void pick();
+    void shortcuts_nothingSelected_doNothing_data();
+    void shortcuts_nothingSelected_doNothing();
+    void contextMenu_enabledBySelection();
+    void move_data();
+    void move();
+    void deleteSelected_data();
+    void deleteSelected();
+    void deleteAll_keepsShownTexts();
+    void search_data();
+    void search();
+    void search_emptyingAndScrolling();
+    void add_data();
+    void add();
+    void edit_duplicateAcceptedAndShortcutsBack();
+    void edit_escLeavesDelAndEnterInactive();
+    void edit_notSelectedEntryShownWithOldCaption();
+    void edit_pastedLineBreaksBecomeLf();
+    void edit_ctrlAAndCtrlCActOnTheList();
+    void tabEnter_focusesList();
+};
+
+void TestBaseTab::pick_threeLines_thenCtrlClickChangesNothing()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, {"inny opis", "jeden\ndwa\ntrzy", "drugi"});
+    QVERIFY(f->cbAutoCopy->isChecked());
+    SetClipboard(u"przedtem"_s);
+
+    ClickRow(f, 1);
+    QCOMPARE(f->Memo2->Text(), QByteArray("jeden\r\ndwa\r\ntrzy"));
+    QCOMPARE(f->Memo2->LineCount(), 3);
+    QCOMPARE(f->Edit1->Text(), QByteArray("jeden\ndwa\ntrzy"));
+    QCOMPARE(Clipboard(), u"jeden\ndwa\ntrzy"_s);
+    QCOMPARE(f->PanelText(0), u"Znaków: 14"_s);
+    QCOMPARE(f->PanelText(1), u"Wierszy: 3"_s);
+    QCOMPARE(f->PanelText(2), QString());
+
+    SetClipboard(u"przedtem"_s);
+    ClickRow(f, 2, Qt::ControlModifier);
+    QCOMPARE(SelectedRows(f), (QList<int>{1, 2}));
+    QCOMPARE(f->Memo2->Text(), QByteArray("jeden\r\ndwa\r\ntrzy"));
+    QCOMPARE(f->Edit1->Text(), QByteArray("jeden\ndwa\ntrzy"));
+    QCOMPARE(Clipboard(), u"przedtem"_s);
+    QCOMPARE(f->PanelText(0), u"Znaków: 14"_s);
+    QCOMPARE(f->PanelText(1), u"Wierszy: 3"_s);
+}
+
+void TestBaseTab::pick_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<bool>("autoCopy");
+    QTest::addColumn<QByteArray>("memo2");
+    QTest::addColumn<QString>("panel0");
+    QTest::addColumn<QString>("panel1");
+
+    QTest::newRow("final LF counts as a character, not a line")
+        << QByteArray("a\nb\n") << true << QByteArray("a\r\nb\r\n") << u"Znaków: 4"_s << u"Wierszy: 2"_s;
+    QTest::newRow("two lines") << QByteArray("a\nb") << true << QByteArray("a\r\nb") << u"Znaków: 3"_s
+                               << u"Wierszy: 2"_s;
+    QTest::newRow("empty entry") << QByteArray() << true << QByteArray() << u"Znaków: 0"_s << u"Wierszy: 1"_s;
+    QTest::newRow("100 characters under the GG limit")
+        << QByteArray(100, 'x') << true << QByteArray(100, 'x') << u"Znaków: 100"_s << u"Wierszy: 1"_s;
+    QTest::newRow("Polish letters, no copy") << QByteArray("\xBF\xF3\xB3w") << false << QByteArray("\xBF\xF3\xB3w")
+                                             << u"Znaków: 4"_s << u"Wierszy: 1"_s;
+}
+
+void TestBaseTab::pick()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(bool, autoCopy);
+    QFETCH(QByteArray, memo2);
+    QFETCH(QString, panel0);
+    QFETCH(QString, panel1);
+
+    Window w;
+    TForm1 *f = StartOnBase(w, {"inny", entry});
+    QVERIFY(f->rbGG->isChecked());
+    f->cbAutoCopy->setChecked(autoCopy);
+    f->Memo2->SetText("stary tekst");
+    SetClipboard(u"przedtem"_s);
+
+    ClickRow(f, 1);
+    QCOMPARE(f->Memo2->Text(), memo2);
+    QCOMPARE(f->Edit1->Text(), entry);
+    QCOMPARE(Clipboard(), autoCopy ? DecodeText(entry) : u"przedtem"_s);
+    QCOMPARE(f->PanelText(0), panel0);
+    QCOMPARE(f->PanelText(1), panel1);
+    QCOMPARE(f->PanelText(2), QString());
+}
+
+void TestBaseTab::shortcuts_nothingSelected_doNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("Del") << int(Qt::Key_Delete) << none;
+    QTest::newRow("Ctrl+Del") << int(Qt::Key_Delete) << ctrl;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << ctrl;
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << ctrl;
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl;
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl;
+}
+
+void TestBaseTab::shortcuts_nothingSelected_doNothing()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    Window w;
+    const QList<QByteArray> entries{"a", "b", "c"};
+    TForm1 *f = StartOnBase(w, entries);
+    ClickRow(f, 1);
+    ClickRow(f, 1, Qt::ControlModifier); // deselected, still holding the list's cursor
+    QCOMPARE(f->ListView1->SelCount(), 0);
+    QCOMPARE(f->ListView1->ItemFocused(), 1);
+    SetClipboard(u"przedtem"_s);
+    KeysReachingWindow reaching(f);
+
+    Press(f, Qt::Key(key), modifiers);
+    QCOMPARE(BaseEntriesOf(f), entries);
+    QCOMPARE(f->ListView1->SelCount(), 0);
+    QCOMPARE(f->ListView1->ItemFocused(), 1); // Ctrl+Up/Down did not move the cursor
+    QVERIFY(!f->ListView1->IsEditing());
+    QCOMPARE(Clipboard(), u"przedtem"_s);
+    QCOMPARE(f->lOpisy->text(), u"3"_s);
+    QCOMPARE(reaching.count, 0);
+    for (QAction *item : MenuItems(f))
+        QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
+}
+
+void TestBaseTab::contextMenu_enabledBySelection()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a", "b"});
+    const auto openMenu = [f] {
+        emit f->ListView1->customContextMenuRequested(QPoint(10, 10));
+        QTRY_VERIFY(f->PopupMenu1->isVisible());
+        f->PopupMenu1->hide();
+    };
+    ClickRow(f, 1);
+    openMenu();
+    for (QAction *item : MenuItems(f))
+        QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+
+    ClickRow(f, 1, Qt::ControlModifier);
+    QCOMPARE(f->ListView1->SelCount(), 0);
+    openMenu();
+    for (QAction *item : MenuItems(f))
+        QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
+}
+
+void TestBaseTab::move_data()
+{
+    QTest::addColumn<QList<int>>("clicks"); // the first a plain click, the rest Ctrl-clicks
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<QByteArray>>("after");
+    QTest::addColumn<QList<int>>("selectedAfter");
+
+    const int up = Qt::Key_Up;
+    const int down = Qt::Key_Down;
+    QTest::newRow("up on the top entry does nothing")
+        << QList<int>{0} << up << QList<QByteArray>{"a", "b", "c", "d"} << QList<int>{0};
+    QTest::newRow("up swaps with the entry above")
+        << QList<int>{2} << up << QList<QByteArray>{"a", "c", "b", "d"} << QList<int>{};
+    QTest::newRow("down swaps with the entry below")
+        << QList<int>{1} << down << QList<QByteArray>{"a", "c", "b", "d"} << QList<int>{};
+    QTest::newRow("down on the top entry") << QList<int>{0} << down << QList<QByteArray>{"b", "a", "c", "d"}
+                                           << QList<int>{};
+    QTest::newRow("down on the last entry keeps it last, deselected")
+        << QList<int>{3} << down << QList<QByteArray>{"a", "b", "c", "d"} << QList<int>{};
+    // The entry with the cursor moves, to above the first selected one; the others stay selected.
+    QTest::newRow("focused below the first selected")
+        << QList<int>{1, 3} << up << QList<QByteArray>{"d", "a", "b", "c"} << QList<int>{2};
+}
+
+void TestBaseTab::move()
+{
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, key);
+    QFETCH(QList<QByteArray>, after);
+    QFETCH(QList<int>, selectedAfter);
+
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a", "b", "c", "d"});
+    for (int i = 0; i < clicks.size(); ++i)
+        ClickRow(f, clicks.at(i), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    const QByteArray shown = f->Edit1->Text();
+
+    Press(f, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(BaseEntriesOf(f), after);
+    QCOMPARE(SelectedRows(f), selectedAfter);
+    QCOMPARE(f->lOpisy->text(), u"4"_s);
+    QCOMPARE(f->Edit1->Text(), shown);
+
+    // Moving again needs a new selection.
+    if (selectedAfter.isEmpty()) {
+        Press(f, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(BaseEntriesOf(f), after);
+    }
+}
+
+void TestBaseTab::deleteSelected_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("Del") << false;
+    QTest::newRow("Usuń button") << true;
+}
+
+void TestBaseTab::deleteSelected()
+{
+    QFETCH(bool, byButton);
+
+    Window w;
+    TForm1 *f = StartOnBase(w, Numbered(10));
+    QCOMPARE(f->lOpisy->text(), u"10"_s);
+    // Scrolled, so that the top visible entry is not the first one.
+    f->ListView1->ScrollBy(f->ListView1->ItemTop(2));
+    QCOMPARE(f->ListView1->TopItem(), 2);
+    ClickRow(f, 3);
+    ClickRow(f, 5, Qt::ControlModifier);
+    ClickRow(f, 6, Qt::ControlModifier);
+
+    if (byButton)
+        Click(f->BitBtn2);
+    else
+        Press(f, Qt::Key_Delete);
+    QCOMPARE(BaseEntriesOf(f),
+             (QList<QByteArray>{"opis 0", "opis 1", "opis 2", "opis 4", "opis 7", "opis 8", "opis 9"}));
+    QCOMPARE(f->lOpisy->text(), u"7"_s);
+    const int top = f->ListView1->TopItem();
+    QCOMPARE(SelectedRows(f), QList<int>{top});
+    QCOMPARE(f->Edit1->Text(), f->ListView1->Caption(top));
+    QCOMPARE(f->Memo2->Text(), f->ListView1->Caption(top));
+    QVERIFY(f->BitBtn2->isEnabled());
+}
+
+void TestBaseTab::deleteAll_keepsShownTexts()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, Numbered(200)); // past the removals the view is told one by one
+    ClickRow(f, 1);
+    QCOMPARE(f->Edit1->Text(), QByteArray("opis 1"));
+
+    Press(f, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f->ListView1->Count(), 0);
+    QCOMPARE(f->ListView1->SelCount(), 0);
+    QCOMPARE(f->lOpisy->text(), u"0"_s);
+    QCOMPARE(f->Memo2->Text(), QByteArray("opis 1"));
+    QCOMPARE(f->Edit1->Text(), QByteArray("opis 1"));
+    QVERIFY(!f->BitBtn2->isEnabled());
+
+    // Added again from the editor box, the base counts again.
+    f->Memo2->SetText("nowy");
+    Click(f->BitBtn1);
+    QCOMPARE(f->lOpisy->text(), u"1"_s);
+    QVERIFY(f->BitBtn2->isEnabled());
+}
+
+void TestBaseTab::search_data()
+{
+    QTest::addColumn<QList<QByteArray>>("entries");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("red");
+
+    const QList<QByteArray> entries{"pies", "Ala ma KOTA", "kot\nw butach", "\xBF\xF3\xB3w morski"};
+    QTest::newRow("ASCII letters fold both ways") << entries << u"Kot"_s << QList<int>{1, 2} << false;
+    QTest::newRow("across a line break") << entries << u"t\nw"_s << QList<int>{2} << false;
+    QTest::newRow("Polish letters match exactly") << entries << u"żółw"_s << QList<int>{3} << false;
+    QTest::newRow("Polish capitals do not fold") << entries << u"ŻÓŁW"_s << QList<int>{} << true;
+    QTest::newRow("no match") << entries << u"krowa"_s << QList<int>{} << true;
+}
+
+void TestBaseTab::search()
+{
+    QFETCH(QList<QByteArray>, entries);
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, red);
+
+    Window w;
+    TForm1 *f = StartOnBase(w, entries);
+    ClickRow(f, 0);
+    SetClipboard(u"przedtem"_s);
+    f->Edit2->SetText(EncodeText(typed));
+
+    QCOMPARE(SelectedRows(f), selected);
+    QCOMPARE(SearchBoxColour(f), red ? QColor(255, 125, 125) : WindowColour(f));
+    if (!selected.isEmpty()) {
+        const QByteArray first = f->ListView1->Caption(selected.first());
+        QCOMPARE(f->Edit1->Text(), first);
+        QCOMPARE(Clipboard(), DecodeText(first));
+        QCOMPARE(f->ListView1->ItemFocused(), 0); // selecting does not move the list's cursor
+    } else {
+        QCOMPARE(f->Edit1->Text(), QByteArray("pies"));
+    }
+}
+
+void TestBaseTab::search_emptyingAndScrolling()
+{
+    Window w;
+    QList<QByteArray> entries = Numbered(100);
+    entries[60] = "szukany opis";
+    entries[70] = "drugi SZUKANY";
+    TForm1 *f = StartOnBase(w, entries);
+
+    // Every keystroke searches anew and shows the first match.
+    Type(f->Edit2, u"szuk"_s);
+    QCOMPARE(SelectedRows(f), (QList<int>{60, 70}));
+    QCOMPARE(f->Memo2->Text(), QByteArray("szukany opis"));
+    QCOMPARE(Clipboard(), u"szukany opis"_s);
+    QCOMPARE(f->ListView1->ItemTop(60), 50);
+    Type(f->Edit2, u"x"_s);
+    QCOMPARE(f->ListView1->SelCount(), 0);
+    QCOMPARE(SearchBoxColour(f), QColor(255, 125, 125));
+    QCOMPARE(f->ListView1->ItemTop(60), 50); // no scrolling without a match
+    QTest::keyClick(f->Edit2, Qt::Key_Backspace);
+    QCOMPARE(SelectedRows(f), (QList<int>{60, 70}));
+    QCOMPARE(SearchBoxColour(f), WindowColour(f));
+
+    // Emptying the box deselects everything; the shown texts stay.
+    f->Edit2->selectAll();
+    QTest::keyClick(f->Edit2, Qt::Key_Backspace);
+    QCOMPARE(f->Edit2->Text(), QByteArray());
+    QCOMPARE(f->ListView1->SelCount(), 0);
+    QCOMPARE(SearchBoxColour(f), WindowColour(f));
+    QCOMPARE(f->Edit1->Text(), QByteArray("szukany opis"));
+}
+
+void TestBaseTab::add_data()
+{
+    QTest::addColumn<QByteArray>("memo2");
+    QTest::addColumn<QList<QByteArray>>("base");
+    QTest::addColumn<QList<QByteArray>>("after");
+
+    const QList<QByteArray> base{"stary", "raz\ndwa"};
+    QTest::newRow("new text goes to the top")
+        << QByteArray("nowy\r\nopis") << base << QList<QByteArray>{"nowy\nopis", "stary", "raz\ndwa"};
+    QTest::newRow("text already in the base") << QByteArray("raz\r\ndwa") << base << base;
+    QTest::newRow("differs in case only") << QByteArray("Stary") << base
+                                          << QList<QByteArray>{"Stary", "stary", "raz\ndwa"};
+    QTest::newRow("a line break alone adds an empty entry")
+        << QByteArray("\r\n") << base << QList<QByteArray>{"", "stary", "raz\ndwa"};
+    QTest::newRow("unless there is one") << QByteArray("\r\n") << QList<QByteArray>{"a", ""}
+                                         << QList<QByteArray>{"a", ""};
+    QTest::newRow("empty box adds nothing") << QByteArray() << base << base;
+}
+
+void TestBaseTab::add()
+{
+    QFETCH(QByteArray, memo2);
+    QFETCH(QList<QByteArray>, base);
+    QFETCH(QList<QByteArray>, after);
+
+    Window w;
+    TForm1 *f = StartOnBase(w, base);
+    f->cbNotAdd->setChecked(false); // the editor box never adds a duplicate, whatever this says
+    f->Memo2->SetText(memo2);
+    const QByteArray pasteable = f->Edit1->Text();
+    const QString panel0 = f->PanelText(0);
+
+    Click(f->BitBtn1);
+    QCOMPARE(BaseEntriesOf(f), after);
+    QCOMPARE(f->lOpisy->text(), QString::number(after.size()));
+    QCOMPARE(f->Memo2->Text(), QByteArray());
+    QVERIFY(f->Memo2->hasFocus());
+    // Clearing the box raises no change: the pasteable text and the counters stay.
+    QCOMPARE(f->Edit1->Text(), pasteable);
+    QCOMPARE(f->PanelText(0), panel0);
+    QCOMPARE(f->ListView1->SelCount(), 0);
+}
+
+void TestBaseTab::edit_duplicateAcceptedAndShortcutsBack()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a", "b"});
+    ClickRow(f, 1);
+    Press(f, Qt::Key_Return);
+    QVERIFY(f->ListView1->IsEditing());
+    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QTRY_VERIFY(editor->hasFocus());
+    QVERIFY(f->Usu1->shortcut().isEmpty());
+    QVERIFY(f->Zmie1->shortcut().isEmpty());
+
+    // Del and Enter belong to the editor now.
+    QCOMPARE(editor->selectedText(), u"b"_s);
+    Press(f, Qt::Key_Delete);
+    QCOMPARE(editor->text(), QString());
+    Type(editor, u"a"_s);
+    Press(f, Qt::Key_Return);
+    QVERIFY(!f->ListView1->IsEditing());
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "a"}));
+    QCOMPARE(SelectedRows(f), QList<int>{1});
+    QCOMPARE(f->Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(f->Zmie1->shortcut(), QKeySequence(Qt::Key_Return));
+    QTRY_VERIFY(f->ListView1->hasFocus());
+
+    // Del works on the list again.
+    Press(f, Qt::Key_Delete);
+    QCOMPARE(BaseEntriesOf(f), QList<QByteArray>{"a"});
+}
+
+void TestBaseTab::edit_escLeavesDelAndEnterInactive()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a", "b", "c"});
+    ClickRow(f, 0);
+    Press(f, Qt::Key_Return);
+    QVERIFY(f->ListView1->IsEditing());
+    Type(f->ListView1->InPlaceEditor(), u"zmiana"_s);
+    Press(f, Qt::Key_Escape);
+    QVERIFY(!f->ListView1->IsEditing());
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "b", "c"}));
+    QTRY_VERIFY(f->ListView1->hasFocus());
+
+    Press(f, Qt::Key_Delete);
+    Press(f, Qt::Key_Return);
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "b", "c"}));
+    QVERIFY(!f->ListView1->IsEditing());
+    // The other keys still work.
+    Press(f, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"b", "a", "c"}));
+
+    // The list's own gesture edits; accepting gives Del and Enter back.
+    ClickRow(f, 2);
+    Press(f, Qt::Key_F2);
+    QVERIFY(f->ListView1->IsEditing());
+    Press(f, Qt::Key_Return);
+    QCOMPARE(f->Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
+    Press(f, Qt::Key_Delete);
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"b", "a"}));
+}
+
+void TestBaseTab::edit_notSelectedEntryShownWithOldCaption()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a", "stary"});
+    ClickRow(f, 1);
+    ClickRow(f, 1, Qt::ControlModifier); // deselected, still holding the list's cursor
+    QCOMPARE(f->ListView1->SelCount(), 0);
+    f->Memo2->SetText("inny");
+    QCOMPARE(f->Edit1->Text(), QByteArray("inny"));
+
+    Press(f, Qt::Key_F2);
+    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QVERIFY(editor);
+    editor->selectAll();
+    Type(editor, u"nowy"_s);
+    Press(f, Qt::Key_Return);
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "nowy"}));
+    QCOMPARE(SelectedRows(f), QList<int>{1});
+    // Selecting it showed the caption from before the edit.
+    QCOMPARE(f->Edit1->Text(), QByteArray("stary"));
+    QCOMPARE(f->Memo2->Text(), QByteArray("stary"));
+}
+
+void TestBaseTab::edit_pastedLineBreaksBecomeLf()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a"});
+    ClickRow(f, 0);
+    Press(f, Qt::Key_Return);
+    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QVERIFY(editor);
+    SetClipboard(u"raz\r\ndwa\rtrzy\u00A0cztery\u0000"_s);
+    Press(f, Qt::Key_V, Qt::ControlModifier);
+    Press(f, Qt::Key_Return);
+    QCOMPARE(BaseEntriesOf(f), QList<QByteArray>{"raz\ndwa\ntrzy\ncztery"});
+
+    // What is saved reads back as the same entry.
+    w.Close();
+    QCOMPARE(w.data.readFile(u"opisy.txt"_s), QByteArray("raz\xA0" "dwa\xA0trzy\xA0" "cztery\r\n"));
+}
+
+void TestBaseTab::edit_ctrlAAndCtrlCActOnTheList()
+{
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a", "b", "c"});
+    ClickRow(f, 1);
+    Press(f, Qt::Key_Return);
+    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    Type(editor, u"xy"_s);
+    editor->setSelection(0, 1);
+    SetClipboard(u"przedtem"_s);
+
+    Press(f, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), u"b"_s);
+    Press(f, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(SelectedRows(f), (QList<int>{0, 1, 2}));
+    QVERIFY(f->ListView1->IsEditing());
+    QCOMPARE(editor->text(), u"xy"_s);
+    QCOMPARE(editor->selectedText(), u"x"_s);
+    Press(f, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), u"a"_s);
+}
+
+void TestBaseTab::tabEnter_focusesList()
+{
+    Window w;
+    TForm1 *f = w.Start();
+    QCOMPARE(QApplication::focusWidget(), f->Memo1);
+    ShowTab(f, f->TabSheet2);
+    QTRY_COMPARE(QApplication::focusWidget(), f->ListView1);
+
+    // Moving inside the tab keeps where the focus goes.
+    f->Edit2->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), f->Edit2);
+
+    // Entering from the pasteable-text box below the tabs gives the list the focus.
+    f->Edit1->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), f->Edit1);
+    f->Memo2->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), f->ListView1);
+}
+
+QTEST_MAIN(TestBaseTab)
+#include "tst_base_tab.moc"
