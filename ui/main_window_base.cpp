@@ -135,13 +135,16 @@ void TForm1::ListView1Edited(int item, QByteArray &s)
     ListView1->SetSelected(item, true);
 }
 
-void TForm1::TabSheet2Enter() { ListView1->setFocus(Qt::OtherFocusReason); }
+void TForm1::TabSheet2Enter()
+{
+    ListView1->setFocus(Qt::OtherFocusReason);
+}
 
 void TForm1::PopupMenu1Popup()
 {
     const bool any = ListView1->SelCount() > 0;
-    for (QAction *action : {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1,
-                            Kopiujdoschowka1})
+    for (QAction *action :
+         {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1, Kopiujdoschowka1})
         action->setEnabled(any);
 }
 
@@ -155,8 +158,8 @@ bool TForm1::ListView1ShortcutKey(QKeyEvent *event)
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const QKeyCombination pressed(modifiers, Qt::Key(key));
 
-    for (QAction *action : {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1,
-                            Kopiujdoschowka1}) {
+    for (QAction *action :
+         {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1, Kopiujdoschowka1}) {
         // Read now: Usu1 and Zmie1 have no keys while a caption is being edited.
         const QKeySequence shortcut = action->shortcut();
         if (shortcut.count() != 1 || shortcut[0] != pressed)

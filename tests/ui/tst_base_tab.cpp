@@ -63,12 +63,19 @@ QList<int> SelectedRows(TForm1 *f)
 
 QList<QAction *> MenuItems(TForm1 *f)
 {
-    return {f->Usu1,         f->Usuwszystkie1, f->N1, f->Zmie1, f->Przeniewgre1, f->Przeniewd1, f->N2,
-            f->Zaznaczwszystkie1, f->Kopiujdoschowka1};
+    return {f->Usu1,  f->Usuwszystkie1,     f->N1,
+            f->Zmie1, f->Przeniewgre1,      f->Przeniewd1,
+            f->N2,    f->Zaznaczwszystkie1, f->Kopiujdoschowka1};
 }
 
-QColor SearchBoxColour(TForm1 *f) { return f->Edit2->palette().color(QPalette::Base); }
-QColor WindowColour(TForm1 *f) { return QApplication::palette(f->Edit2).color(QPalette::Base); }
+QColor SearchBoxColour(TForm1 *f)
+{
+    return f->Edit2->palette().color(QPalette::Base);
+}
+QColor WindowColour(TForm1 *f)
+{
+    return QApplication::palette(f->Edit2).color(QPalette::Base);
+}
 
 // Counts the key presses that get past the list to the window.
 class KeysReachingWindow : public QObject
@@ -161,8 +168,8 @@ void TestBaseTab::pick_data()
     QTest::newRow("empty entry") << QByteArray() << true << QByteArray() << u"Znaków: 0"_s << u"Wierszy: 1"_s;
     QTest::newRow("100 characters under the GG limit")
         << QByteArray(100, 'x') << true << QByteArray(100, 'x') << u"Znaków: 100"_s << u"Wierszy: 1"_s;
-    QTest::newRow("Polish letters, no copy") << QByteArray("\xBF\xF3\xB3w") << false << QByteArray("\xBF\xF3\xB3w")
-                                             << u"Znaków: 4"_s << u"Wierszy: 1"_s;
+    QTest::newRow("Polish letters, no copy")
+        << QByteArray("\xBF\xF3\xB3w") << false << QByteArray("\xBF\xF3\xB3w") << u"Znaków: 4"_s << u"Wierszy: 1"_s;
 }
 
 void TestBaseTab::pick()
@@ -268,8 +275,8 @@ void TestBaseTab::move_data()
         << QList<int>{2} << up << QList<QByteArray>{"a", "c", "b", "d"} << QList<int>{};
     QTest::newRow("down swaps with the entry below")
         << QList<int>{1} << down << QList<QByteArray>{"a", "c", "b", "d"} << QList<int>{};
-    QTest::newRow("down on the top entry") << QList<int>{0} << down << QList<QByteArray>{"b", "a", "c", "d"}
-                                           << QList<int>{};
+    QTest::newRow("down on the top entry")
+        << QList<int>{0} << down << QList<QByteArray>{"b", "a", "c", "d"} << QList<int>{};
     QTest::newRow("down on the last entry keeps it last, deselected")
         << QList<int>{3} << down << QList<QByteArray>{"a", "b", "c", "d"} << QList<int>{};
     // The entry with the cursor moves, to above the first selected one; the others stay selected.
@@ -441,8 +448,8 @@ void TestBaseTab::add_data()
     QTest::newRow("new text goes to the top")
         << QByteArray("nowy\r\nopis") << base << QList<QByteArray>{"nowy\nopis", "stary", "raz\ndwa"};
     QTest::newRow("text already in the base") << QByteArray("raz\r\ndwa") << base << base;
-    QTest::newRow("differs in case only") << QByteArray("Stary") << base
-                                          << QList<QByteArray>{"Stary", "stary", "raz\ndwa"};
+    QTest::newRow("differs in case only")
+        << QByteArray("Stary") << base << QList<QByteArray>{"Stary", "stary", "raz\ndwa"};
     QTest::newRow("a line break alone adds an empty entry")
         << QByteArray("\r\n") << base << QList<QByteArray>{"", "stary", "raz\ndwa"};
     QTest::newRow("unless there is one") << QByteArray("\r\n") << QList<QByteArray>{"a", ""}
@@ -573,7 +580,7 @@ void TestBaseTab::edit_pastedLineBreaksBecomeLf()
 
     // What is saved reads back as the same entry.
     w.Close();
-    QCOMPARE(w.data.readFile(u"opisy.txt"_s), QByteArray("raz\xA0" "dwa\xA0trzy\xA0" "cztery\r\n"));
+    QCOMPARE(w.data.readFile(u"opisy.txt"_s), BaseFile({"raz\ndwa\ntrzy\ncztery"}));
 }
 
 void TestBaseTab::edit_ctrlAAndCtrlCActOnTheList()

@@ -1,0 +1,227 @@
+// The real window over a base of 100,000 entries: start (loading opisy.txt), the base tab's
+// commands as the keys run them (select all, delete all, a search keystroke), and close (saving).
+// Every measured step includes the repaint that follows it. The data folder is a temporary one.
+
+#include "ui/controls/list_view.h"
+#include "ui/controls/text_box.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kEntries = 100000;
+
+// Even entries hold an "o", odd ones none, so a search for "o" matches half of the base.
+QByteArray BaseFile()
+{
+    QByteArray file;
+    for (int i = 0; i < kEntries; ++i) {
+        if (i % 2 == 0)
+            file += "opis numer " + QByteArray::number(i) + "\xA0z drug\xB9 lini\xB9\r\n";
+        else
+            file += "tekst numer " + QByteArray::number(i) + "\xA0i drugi wiersz\r\n";
+    }
+    return file;
+}
+
+class DataFolder
+{
+public:
+    DataFolder()
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+        QDir(m_dir.path()).mkpath(QStringLiteral("Tolvan"));
+        QFile file(m_dir.filePath(QStringLiteral("Tolvan/opisy.txt")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(BaseFile());
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+DataFolder &Folder()
+{
+    static DataFolder folder;
+    return folder;
+}
+
+std::unique_ptr<TForm1> StartWindow()
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+// The window on the base tab with the list's keyboard focus and one entry picked.
+std::unique_ptr<TForm1> OnBaseTab()
+{
+    auto form = StartWindow();
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    form->ListView1->setFocus(Qt::OtherFocusReason);
+    form->ListView1->SetItemFocused(0);
+    form->ListView1->SetSelected(0, true);
+    QApplication::processEvents();
+    return form;
+}
+
+void PressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The window is destroyed outside the measured time.
+void Discard(benchmark::State &state, std::unique_ptr<TForm1> &form)
+{
+    state.PauseTiming();
+    form.reset();
+    QApplication::processEvents();
+    state.ResumeTiming();
+}
+
+void BM_Start(benchmark::State &state)
+{
+    Folder();
+    for (auto _ : state) {
+        auto form = StartWindow();
+        if (form->ListView1->Count() != kEntries)
+            state.SkipWithError("base not loaded");
+        Discard(state, form);
+    }
+}
+
+void BM_SelectAll(benchmark::State &state)
+{
+    Folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OnBaseTab();
+        state.ResumeTiming();
+        PressKey(form->ListView1, Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (form->ListView1->SelCount() != kEntries)
+            state.SkipWithError("not all selected");
+        Discard(state, form);
+    }
+}
+
+void BM_DeleteAll(benchmark::State &state)
+{
+    Folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OnBaseTab();
+        state.ResumeTiming();
+        PressKey(form->ListView1, Qt::Key_Delete, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (form->ListView1->Count() != 0)
+            state.SkipWithError("not all deleted");
+        Discard(state, form);
+    }
+}
+
+// The first keystroke in an empty search box: nothing to deselect, half the base to select.
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    Folder();
+    auto form = OnBaseTab();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->Edit2->SetText({});
+        form->Edit2->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        PressKey(form->Edit2, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
+        QApplication::processEvents();
+        if (form->ListView1->SelCount() != kEntries / 2)
+            state.SkipWithError("not half selected");
+    }
+}
+
+// The next keystroke: half the base deselected, then the same half selected again.
+void BM_SearchNextKeystroke(benchmark::State &state)
+{
+    Folder();
+    auto form = OnBaseTab();
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->Edit2->SetText("o");
+        form->Edit2->setFocus(Qt::OtherFocusReason);
+        form->Edit2->setCursorPosition(1);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        PressKey(form->Edit2, Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+        QApplication::processEvents();
+        if (form->ListView1->SelCount() != kEntries / 2)
+            state.SkipWithError("not half selected");
+    }
+}
+
+// Deleting the half that a search selected: removals from all over the list.
+void BM_DeleteSearchedHalf(benchmark::State &state)
+{
+    Folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OnBaseTab();
+        form->Edit2->SetText("o");
+        form->ListView1->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        PressKey(form->ListView1, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::processEvents();
+        if (form->ListView1->Count() != kEntries / 2)
+            state.SkipWithError("not half deleted");
+        Discard(state, form);
+    }
+}
+
+void BM_Close(benchmark::State &state)
+{
+    Folder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = StartWindow();
+        state.ResumeTiming();
+        form->close();
+        QApplication::processEvents();
+        Discard(state, form);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchNextKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DeleteSearchedHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
