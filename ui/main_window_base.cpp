@@ -189,12 +189,10 @@ void TForm1::BitBtn2Click()
         return;
     try {
         {
-            // Removals raise no events; inside one update many of them cost one reset of the view.
+            // Removals raise no events, so all selected entries go in one pass, as if one by one
+            // from the last to the first.
             const UpdateGuard update(ListView1);
-            for (int i = ListView1->Count() - 1; i >= 0 && ListView1->SelCount() > 0; --i) {
-                if (ListView1->Selected(i))
-                    ListView1->Delete(i);
-            }
+            ListView1->DeleteSelected();
         }
         if (ListView1->Count() > 0)
             ListView1->SetSelected(ListView1->TopItem(), true);

@@ -198,26 +198,38 @@ void tst_list_view::deleteSelectedFromLast_keepsViewInStep_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("insideUpdate");
-    QTest::newRow("few, plain") << 10 << false;
-    QTest::newRow("few, inside update") << 10 << true;
-    QTest::newRow("many, inside update") << 500 << true; // past the one-by-one removals
+    QTest::addColumn<bool>("onePass"); // DeleteSelected() instead of Delete() from the last
+    QTest::newRow("few, plain") << 10 << false << false;
+    QTest::newRow("few, inside update") << 10 << true << false;
+    QTest::newRow("many, inside update") << 500 << true << false; // past the one-by-one removals
+    QTest::newRow("few, one pass") << 10 << false << true;
+    QTest::newRow("many, one pass inside update") << 500 << true << true;
 }
 
 void tst_list_view::deleteSelectedFromLast_keepsViewInStep()
 {
     QFETCH(int, entries);
     QFETCH(bool, insideUpdate);
+    QFETCH(bool, onePass);
     ListFixture f(entries);
     f.list->ScrollBy(f.list->ItemTop(entries / 2)); // the reset must not leave a stale scroll position
     // Every entry but the first and the last two is selected.
     for (int i = 1; i < entries - 2; ++i)
         f.list->SetSelected(i, true);
+    f.list->SetItemFocused(entries - 1);
+    f.log.clear();
     if (insideUpdate)
         f.list->BeginUpdate();
-    for (int i = f.list->Count() - 1; i >= 0; --i) {
-        if (f.list->Selected(i))
-            f.list->Delete(i);
+    if (onePass) {
+        f.list->DeleteSelected();
+    } else {
+        for (int i = f.list->Count() - 1; i >= 0; --i) {
+            if (f.list->Selected(i))
+                f.list->Delete(i);
+        }
     }
+    QCOMPARE(f.Log(), QString());
+    QCOMPARE(f.list->ItemFocused(), 2);
     QCOMPARE(f.list->Count(), 3);
     QCOMPARE(f.list->SelCount(), 0);
     QCOMPARE(f.list->FirstSelected(), -1);

@@ -260,6 +260,40 @@ void TListView::Delete(int index)
         PlaceEditor();
 }
 
+void TListView::DeleteSelected()
+{
+    if (m_selCount == 0)
+        return;
+    if (m_editIndex >= 0 && Selected(m_editIndex))
+        FinishEdit(false);
+    QList<Item> &items = m_model->items;
+    // removedBefore[i]: selected entries below index i, to move the remembered indexes.
+    QList<int> removedBefore(items.size() + 1, 0);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        removedBefore[i + 1] = removedBefore[i] + (items.at(i).selected ? 1 : 0);
+    auto follow = [&](int &at) {
+        if (at < 0 || at >= items.size())
+            return;
+        at = items.at(at).selected ? -1 : at - removedBefore[at];
+    };
+    follow(m_focused);
+    follow(m_anchor);
+    follow(m_acceptIndex);
+    follow(m_slowClickIndex);
+    follow(m_editIndex);
+
+    const bool tell = !m_model->resetting;
+    if (tell)
+        m_model->BeginReset();
+    items.removeIf([](const Item &item) { return item.selected; });
+    m_selCount = 0;
+    m_firstSelHint = 0;
+    if (tell)
+        m_model->EndReset();
+    if (m_editor)
+        PlaceEditor();
+}
+
 void TListView::ClearAll()
 {
     FinishEdit(false);

@@ -37,6 +37,10 @@ public:
     void SetCaption(int index, const QByteArray &caption); // raises OnChange, also for an equal caption
     void Insert(int index, const QByteArray &caption);     // index == Count() appends
     void Delete(int index);
+    // Removes every selected entry in one pass (the same outcome as deleting them one by one from the
+    // last to the first, which raises no events), so that deleting many entries of a large base
+    // costs one move of the rest rather than one per entry.
+    void DeleteSelected();
     void ClearAll(); // raises no event
 
     bool Selected(int index) const;
