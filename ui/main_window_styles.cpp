@@ -1,5 +1,67 @@
-// Text styles and special characters (placeholder until their handlers are written).
+// Text styles and special characters on the description tab. Both work on Memo1 through its
+// text-box operations only, so every change of the box runs Memo1Change and the counters and the
+// pasteable text follow on their own.
 #include "ui/main_window.h"
 
-void TForm1::ComboBox2Change() {}
-void TForm1::ComboBox1Change() {}
+#include "text/codec.h"
+#include "text/styles.h"
+#include "ui/controls/text_box.h"
+
+#include <QComboBox>
+#include <QToolButton>
+
+namespace {
+
+// More lines than this and the palette inserts nothing (lines, not characters).
+constexpr int kMaxLinesForCharacter = 70;
+
+} // namespace
+
+void TForm1::ComboBox2Change()
+{
+    if (Memo1->SelLength() == 0) {
+        Memo1->SetSelStart(0);
+        Memo1->SetSelLength(Memo1->Length());
+    }
+    const int start = Memo1->SelStart();
+    const int length = Memo1->SelLength();
+    const QByteArray selected = Memo1->SelText();
+    Memo1->SetSelText({});
+
+    const int index = ComboBox2->currentIndex();
+    try {
+        const QByteArray styled = StyleText(index, selected, StyleRandom());
+        switch (index) {
+        case 2:
+        case 3:
+            // Character by character: each insertion obeys the maximum length on its own.
+            for (char c : styled)
+                Memo1->SetSelText(QByteArray(1, c));
+            break;
+        case ReverseStyleIndex:
+            // Appended at the end through the whole-text setter, so a lone CR comes back as CR LF
+            // and the maximum length does not apply.
+            for (char c : styled)
+                Memo1->SetText(Memo1->Text() + c);
+            break;
+        default:
+            Memo1->SetSelText(styled);
+            break;
+        }
+    } catch (...) {
+        // Whatever was put back stays; the selection below is set all the same.
+    }
+
+    Memo1->SetSelStart(start);
+    Memo1->SetSelLength(length);
+    Memo1->ScrollToCaret();
+}
+
+void TForm1::ComboBox1Change()
+{
+    const QString character = ComboBox1->currentText();
+    if (Memo1->LineCount() <= kMaxLinesForCharacter)
+        Memo1->SetSelText(EncodeText(character));
+    sbZnak->setText(character);
+    Memo1->setFocus(Qt::OtherFocusReason);
+}
