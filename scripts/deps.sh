@@ -1,5 +1,5 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when they are missing.
-TOLVAN_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libbenchmark-dev fonts-wine"
+TOLVAN_PACKAGES="cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core"
 
 tolvan_install_deps() {
     local missing=""
