@@ -35,14 +35,18 @@ bool CatchesSignal(qint64 pid, int sig)
 void TestSignalClose::stopSignal_savesBaseAndSettings_data()
 {
     QTest::addColumn<int>("sig");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<int>("times"); // a second signal while the first one's close runs changes nothing
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 1;
+    QTest::newRow("SIGINT") << int(SIGINT) << 1;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 1;
+    QTest::newRow("SIGTERM twice") << int(SIGTERM) << 2;
+    QTest::newRow("SIGTERM, then SIGINT") << int(SIGTERM) << -1;
 }
 
 void TestSignalClose::stopSignal_savesBaseAndSettings()
 {
     QFETCH(int, sig);
+    QFETCH(int, times);
     TempDataFolder data;
     data.writeFile(QStringLiteral("opisy.txt"), "jeden\xA0" "dwa\r\ntrzy\r\n");
     data.writeFile(QStringLiteral("conf.ini"), "[Position]\r\nLeft=50\r\nTop=60\r\n[Status]\r\nRowsCount=0\r\n0=opis\r\n");
@@ -59,7 +63,12 @@ void TestSignalClose::stopSignal_savesBaseAndSettings()
     QVERIFY(QFile::remove(data.dataFolder() + QStringLiteral("opisy.txt")));
     QVERIFY(QFile::remove(data.dataFolder() + QStringLiteral("conf.ini")));
 
-    ::kill(pid_t(process.processId()), sig);
+    const auto pid = pid_t(process.processId());
+    ::kill(pid, sig);
+    if (times == 2)
+        ::kill(pid, sig);
+    else if (times < 0)
+        ::kill(pid, SIGINT);
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
 
