@@ -55,6 +55,16 @@ public:
     }
 };
 
+void SetTabChain(std::initializer_list<QWidget *> widgets)
+{
+    QWidget *previous = nullptr;
+    for (QWidget *widget : widgets) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 QFont TahomaFont()
 {
     QFont font(QStringLiteral("Tahoma"));
@@ -222,12 +232,7 @@ void TForm1::CreateDescriptionTab()
     Button6 = Place(new QPushButton(QStringLiteral("&Dodaj"), tab), "Button6", 246, 222, 75, 25);
     Button6->setToolTip(QStringLiteral("Dodaj opis do bazy opisów"));
 
-    QWidget::setTabOrder(Memo1, ComboBox1);
-    QWidget::setTabOrder(ComboBox1, ComboBox2);
-    QWidget::setTabOrder(ComboBox2, Button1);
-    QWidget::setTabOrder(Button1, Button3);
-    QWidget::setTabOrder(Button3, Button5);
-    QWidget::setTabOrder(Button5, Button6);
+    SetTabChain({Memo1, ComboBox1, ComboBox2, Button1, Button3, Button5, Button6});
 }
 
 void TForm1::CreateBaseTab()
@@ -253,10 +258,7 @@ void TForm1::CreateBaseTab()
                     "BitBtn2", 248, 210, 72, 32);
     BitBtn2->setToolTip(QStringLiteral("Usuń opis z bazy"));
 
-    QWidget::setTabOrder(ListView1, Edit2);
-    QWidget::setTabOrder(Edit2, Memo2);
-    QWidget::setTabOrder(Memo2, BitBtn1);
-    QWidget::setTabOrder(BitBtn1, BitBtn2);
+    SetTabChain({ListView1, Edit2, Memo2, BitBtn1, BitBtn2});
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -302,13 +304,7 @@ void TForm1::CreateSettingsTab()
     cbLimit->setAutoFillBackground(true);
     cbLimit->raise();
 
-    QWidget::setTabOrder(cbAutoCopy, cbAutoAdd);
-    QWidget::setTabOrder(cbAutoAdd, cbClose);
-    QWidget::setTabOrder(cbClose, cbClean);
-    QWidget::setTabOrder(cbClean, cbNotAdd);
-    QWidget::setTabOrder(cbNotAdd, rbGG);
-    QWidget::setTabOrder(rbGG, rbTlen);
-    QWidget::setTabOrder(rbTlen, cbLimit);
+    SetTabChain({cbAutoCopy, cbAutoAdd, cbClose, cbClean, cbNotAdd, rbGG, rbTlen, cbLimit});
 }
 
 void TForm1::CreateAboutTab()

@@ -321,9 +321,18 @@ void TListView::SetSelected(int index, bool selected)
 {
     if (index < 0 || index >= Count())
         return;
+    if (!StoreSelected(index, selected))
+        return;
+    RepaintRow(index);
+    RaiseChange(index);
+    RaiseSelect(index, selected);
+}
+
+bool TListView::StoreSelected(int index, bool selected)
+{
     Item &item = m_model->items[index];
     if (item.selected == selected)
-        return;
+        return false;
     item.selected = selected;
     if (selected) {
         ++m_selCount;
@@ -331,9 +340,7 @@ void TListView::SetSelected(int index, bool selected)
     } else {
         --m_selCount;
     }
-    RepaintRow(index);
-    RaiseChange(index);
-    RaiseSelect(index, selected);
+    return true;
 }
 
 int TListView::SelCount() const
@@ -493,17 +500,7 @@ void TListView::FocusAndSelect(int index, bool selected)
     }
     if (index < 0 || index >= Count())
         return;
-    Item &item = m_model->items[index];
-    const bool flips = item.selected != selected;
-    if (flips) {
-        item.selected = selected;
-        if (selected) {
-            ++m_selCount;
-            m_firstSelHint = qMin(m_firstSelHint, index);
-        } else {
-            --m_selCount;
-        }
-    }
+    const bool flips = StoreSelected(index, selected);
     if (old == index && !flips)
         return;
     RepaintRow(index);

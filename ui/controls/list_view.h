@@ -103,6 +103,8 @@ private:
     Model *m_model = nullptr;
     Delegate *m_delegate = nullptr;
 
+    // Sets an entry's selected flag and the counts that follow it; false when it was already so.
+    bool StoreSelected(int index, bool selected);
     bool OfferShortcut(QKeyEvent *event);
     void RaiseChange(int index);
     void RaiseSelect(int index, bool selected);
