@@ -85,6 +85,7 @@ private slots:
     void setText_normalisesBreaks_data();
     void setText_normalisesBreaks();
     void setText_changesOnlyWhenDifferent();
+    void setText_appendingEndsLikeAnySet();
     void clear_raisesNoChange();
     void addLine_data();
     void addLine();
@@ -155,6 +156,29 @@ void TestTextBox::setText_changesOnlyWhenDifferent()
     h.memo->SetText({});
     QCOMPARE(h.changes, 3);
     h.memo->SetText({});
+    QCOMPARE(h.changes, 3);
+}
+
+void TestTextBox::setText_appendingEndsLikeAnySet()
+{
+    // Text that only grows at the end is added, not set anew; nothing of that may show.
+    Host h;
+    h.memo->SetText("ab");
+    h.memo->moveCursor(QTextCursor::End);
+    Type(h.memo, QStringLiteral("x")); // leaves something to undo
+    QCOMPARE(h.memo->Text(), QByteArray("abx"));
+    h.changes = 0;
+    h.memo->SetText("abx\rc\nd\xA0");
+    QCOMPARE(h.changes, 1);
+    QCOMPARE(h.memo->Text(), QByteArray("abx\r\nc\r\nd\xA0"));
+    QCOMPARE(h.memo->LineCount(), 3);
+    QCOMPARE(h.memo->SelStart(), 0);
+    QCOMPARE(h.memo->SelLength(), 0);
+    QVERIFY(!h.memo->document()->isUndoAvailable());
+    // Growing after a trailing break, and then after a lone CR given last.
+    h.memo->SetText("abx\r\nc\r\nd\xA0\r\n");
+    h.memo->SetText(h.memo->Text() + '\r');
+    QCOMPARE(h.memo->Text(), QByteArray("abx\r\nc\r\nd\xA0\r\n\r\n"));
     QCOMPARE(h.changes, 3);
 }
 

@@ -157,11 +157,23 @@ QByteArray TMemo::Text() const
 void TMemo::SetText(const QByteArray &text)
 {
     const QByteArray normalised = NormaliseBreaks(text);
-    if (normalised == Text())
+    const QByteArray current = Text();
+    if (normalised == current)
         return;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
-        setPlainText(ToDocumentText(normalised));
+        if (!current.isEmpty() && normalised.startsWith(current)) {
+            // Text added at the end (the reverse style adds a long text one character at a time):
+            // only the new part is laid out, instead of the whole document again. The caret, the
+            // scroll position and the undo history end as setPlainText leaves them.
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(ToDocumentText(normalised.mid(current.size())));
+            document()->clearUndoRedoStacks();
+            setTextCursor(QTextCursor(document()));
+        } else {
+            setPlainText(ToDocumentText(normalised));
+        }
     }
     RaiseChange();
 }

@@ -1,0 +1,53 @@
+// The style list on long descriptions (the limit off): the styles that put their result back one
+// character at a time, each a change of the box with its refresh. The data folder is a temporary one.
+
+#include "text/styles.h"
+#include "ui/controls/text_box.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Lines of about 60 characters until the text has `length` characters.
+QByteArray Description(int length)
+{
+    QByteArray text;
+    while (text.size() < length)
+        text += "Ala ma kota, a kot ma Al\xEA i jeszcze psa oraz rybki w akwarium\r\n";
+    text.truncate(length);
+    return text;
+}
+
+void BM_Style(benchmark::State &state)
+{
+    const int style = int(state.range(0));
+    const int length = int(state.range(1));
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    form->cbLimit->setChecked(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->Memo1->SetText(Description(length));
+        state.ResumeTiming();
+        form->ComboBox2->setCurrentIndex(style);
+        form->ComboBox2Change();
+    }
+    state.SetLabel(StyleCaptions().at(style).toStdString());
+}
+
+} // namespace
+
+BENCHMARK(BM_Style)
+    ->ArgsProduct({{0, 2, 3, ReverseStyleIndex}, {70, 1000, 2000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
