@@ -73,7 +73,9 @@ void BM_SelectAll(benchmark::State &state)
 
 void BM_DeleteAllSelected(benchmark::State &state)
 {
-    const bool insideUpdate = state.range(0) != 0;
+    // 0: one by one from the last; 1: the same inside BeginUpdate/EndUpdate; 2: DeleteSelected, as the
+    // window's delete command does it.
+    const int way = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         Shown shown;
@@ -81,20 +83,25 @@ void BM_DeleteAllSelected(benchmark::State &state)
         shown.SelectAll();
         QApplication::processEvents();
         state.ResumeTiming();
-        if (insideUpdate)
+        if (way >= 1)
             shown.list->BeginUpdate();
-        for (int i = shown.list->Count() - 1; i >= 0; --i) {
-            if (shown.list->Selected(i))
-                shown.list->Delete(i);
+        if (way == 2) {
+            shown.list->DeleteSelected();
+        } else {
+            for (int i = shown.list->Count() - 1; i >= 0; --i) {
+                if (shown.list->Selected(i))
+                    shown.list->Delete(i);
+            }
         }
-        if (insideUpdate)
+        if (way >= 1)
             shown.list->EndUpdate();
         QApplication::processEvents();
         state.PauseTiming();
         shown.list.reset();
         state.ResumeTiming();
     }
-    state.SetLabel(insideUpdate ? "inside BeginUpdate/EndUpdate" : "one by one");
+    static const char *const labels[] = {"one by one", "inside BeginUpdate/EndUpdate", "DeleteSelected"};
+    state.SetLabel(labels[way]);
 }
 
 void BM_DeleteEverySecond(benchmark::State &state)
@@ -142,6 +149,6 @@ void BM_ClearAll(benchmark::State &state)
 
 BENCHMARK(BM_InsertAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DeleteAllSelected)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DeleteAllSelected)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteEverySecond)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ClearAll)->Unit(benchmark::kMillisecond)->Iterations(3);
