@@ -3,7 +3,7 @@
 
 #include "base/description_base.h"
 #include "text/pasteable.h"
-#include "ui/clipboard.h"
+#include "ui/platform/clipboard.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/text_box.h"
 

@@ -3,7 +3,7 @@
 
 #include "text/pasteable.h"
 #include "ui/controls/text_box.h"
-#include "ui/mail_link.h"
+#include "ui/platform/mail_link.h"
 
 #include <QCheckBox>
 #include <QLabel>

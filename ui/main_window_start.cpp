@@ -4,7 +4,7 @@
 #include "ui/main_window.h"
 
 #include "base/base_file.h"
-#include "settings/data_folder.h"
+#include "settings/platform/data_folder.h"
 #include "settings/settings.h"
 #include "text/codec.h"
 #include "ui/controls/list_view.h"

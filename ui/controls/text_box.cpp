@@ -1,7 +1,7 @@
 #include "text_box.h"
 
 #include "text/codec.h"
-#include "ui/clipboard.h"
+#include "ui/platform/clipboard.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>

@@ -62,4 +62,4 @@ void TestDescriptionBase::isInBase()
 }
 
 QTEST_GUILESS_MAIN(TestDescriptionBase)
-#include "test_description_base.moc"
+#include "tst_description_base.moc"

@@ -1,4 +1,4 @@
-#include "clipboard.h"
+#include "ui/platform/clipboard.h"
 
 #include "text/codec.h"
 

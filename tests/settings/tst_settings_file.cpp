@@ -1,4 +1,4 @@
-#include "settings/data_folder.h"
+#include "settings/platform/data_folder.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -339,4 +339,4 @@ void TestSettingsFile::save_unreadableFile_isNotReplaced()
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)
-#include "test_settings_file.moc"
+#include "tst_settings_file.moc"

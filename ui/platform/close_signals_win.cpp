@@ -1,4 +1,4 @@
-#include "ui/close_signals.h"
+#include "ui/platform/close_signals.h"
 
 #include "ui/main_window.h"
 

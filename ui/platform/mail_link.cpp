@@ -1,4 +1,4 @@
-#include "ui/mail_link.h"
+#include "ui/platform/mail_link.h"
 
 #include <QDesktopServices>
 #include <QUrl>

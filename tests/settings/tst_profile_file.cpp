@@ -194,4 +194,4 @@ void TestProfileFile::eraseSection_removesHeaderAndLines()
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
-#include "test_profile_file.moc"
+#include "tst_profile_file.moc"

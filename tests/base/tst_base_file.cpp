@@ -1,5 +1,5 @@
 #include "base/base_file.h"
-#include "settings/data_folder.h"
+#include "settings/platform/data_folder.h"
 #include "test_support.h"
 
 #include <QtTest>
@@ -158,4 +158,4 @@ void TestBaseFile::saveBase_folderCannotBeMade_fails()
 }
 
 QTEST_GUILESS_MAIN(TestBaseFile)
-#include "test_base_file.moc"
+#include "tst_base_file.moc"

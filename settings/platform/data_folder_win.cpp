@@ -1,4 +1,4 @@
-#include "settings/data_folder.h"
+#include "settings/platform/data_folder.h"
 
 #include <windows.h>
 
