@@ -1,5 +1,5 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when they are missing.
-TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core"
+TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core"
 
 tolvan_install_deps() {
     local missing=""
@@ -20,6 +20,6 @@ tolvan_build() {
     # run share nothing, but a second run on the same machine rebuilds little).
     local launcher=""
     command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-    CCACHE_BASEDIR="$TOLVAN_ROOT" cmake -S "$TOLVAN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher "$@" || return 1
-    CCACHE_BASEDIR="$TOLVAN_ROOT" cmake --build "$dir" -j2 || return 1
+    CCACHE_BASEDIR="$TOLVAN_ROOT" CCACHE_NOHASHDIR=1 cmake -S "$TOLVAN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher "$@" || return 1
+    CCACHE_BASEDIR="$TOLVAN_ROOT" CCACHE_NOHASHDIR=1 cmake --build "$dir" -j2 || return 1
 }

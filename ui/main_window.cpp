@@ -131,12 +131,20 @@ QAction *MakeSeparator(QMenu *menu, const char *name)
 
 } // namespace
 
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/app/tolvan_%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     EnsureTahoma();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tolvan"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tolvan.svg")));
+    setWindowIcon(ApplicationIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(TahomaFont());
@@ -171,10 +179,10 @@ void TForm1::CreateControls()
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    PageControl1->addTab(TabSheet1, QIcon(QStringLiteral(":/icons/tab_description.svg")), QStringLiteral("O&pis"));
-    PageControl1->addTab(TabSheet2, QIcon(QStringLiteral(":/icons/tab_base.svg")), QStringLiteral("&Baza opisów"));
-    PageControl1->addTab(TabSheet3, QIcon(QStringLiteral(":/icons/tab_settings.svg")), QStringLiteral("U&stawienia"));
-    PageControl1->addTab(TabSheet4, QIcon(QStringLiteral(":/icons/tab_about.svg")), QStringLiteral("O P&rogramie"));
+    PageControl1->addTab(TabSheet1, QIcon(QStringLiteral(":/icons/tab_description.png")), QStringLiteral("O&pis"));
+    PageControl1->addTab(TabSheet2, QIcon(QStringLiteral(":/icons/tab_base.png")), QStringLiteral("&Baza opisów"));
+    PageControl1->addTab(TabSheet3, QIcon(QStringLiteral(":/icons/tab_settings.png")), QStringLiteral("U&stawienia"));
+    PageControl1->addTab(TabSheet4, QIcon(QStringLiteral(":/icons/tab_about.png")), QStringLiteral("O P&rogramie"));
 
     StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 317, 344, 21);
     StatusBar1->setSizeGripEnabled(false);
@@ -242,7 +250,7 @@ void TForm1::CreateBaseTab()
     ListView1 = Place(new TListView(tab), "ListView1", 8, 24, 312, 106);
     ListView1->setFont(TahomaFont());
     ListView1->setIconSize(QSize(16, 16));
-    ListView1->SetItemIcon(QIcon(QStringLiteral(":/icons/tab_description.svg"))); // image 0 of the tab images
+    ListView1->SetItemIcon(QIcon(QStringLiteral(":/icons/tab_description.png"))); // image 0 of the tab images
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label7 = MakeLabel(tab, "Label7", QStringLiteral("Szukaj:"), 15, 143, 35, 13);
     Edit2 = Place(new TEdit(tab), "Edit2", 56, 140, 161, 21);
@@ -251,10 +259,10 @@ void TForm1::CreateBaseTab()
     Memo2 = Place(new TMemo(tab), "Memo2", 8, 170, 230, 72);
     Memo2->SetMaxLength(70);
     Memo2->setTabChangesFocus(true);
-    BitBtn1 = Place(new QPushButton(QIcon(QStringLiteral(":/icons/add.svg")), QStringLiteral("&Dodaj"), tab), "BitBtn1",
+    BitBtn1 = Place(new QPushButton(QIcon(QStringLiteral(":/icons/add.png")), QStringLiteral("&Dodaj"), tab), "BitBtn1",
                     248, 170, 72, 32);
     BitBtn1->setToolTip(QStringLiteral("Dodaj opis do bazy"));
-    BitBtn2 = Place(new QPushButton(QIcon(QStringLiteral(":/icons/remove.svg")), QStringLiteral("&Usuń"), tab),
+    BitBtn2 = Place(new QPushButton(QIcon(QStringLiteral(":/icons/remove.png")), QStringLiteral("&Usuń"), tab),
                     "BitBtn2", 248, 210, 72, 32);
     BitBtn2->setToolTip(QStringLiteral("Usuń opis z bazy"));
 
@@ -281,7 +289,7 @@ void TForm1::CreateBaseTab()
 void TForm1::CreateSettingsTab()
 {
     QWidget *tab = TabSheet3;
-    Image3 = MakePicture(tab, "Image3", QStringLiteral(":/icons/options.svg"), 16, 16, 32);
+    Image3 = MakePicture(tab, "Image3", QStringLiteral(":/icons/options.png"), 16, 16, 32);
     Label15 = MakeLabel(tab, "Label15", QStringLiteral("Po naciśnięciu \"OK\":"), 64, 16, 110, 13);
     auto check = [tab](const char *name, const QString &caption, int top, int width, bool checked) {
         auto *box = FitWidth(Place(new QCheckBox(caption, tab), name, 82, top, width, 17));
@@ -328,11 +336,11 @@ void TForm1::CreateAboutTab()
     Label17 = MakeLabel(tab, "Label17", QStringLiteral("Wersja 1.4"), 80, 90, 232, 13);
     Label17->setAlignment(Qt::AlignHCenter);
     Label17->setFont(TahomaFont());
-    Image1 = MakePicture(tab, "Image1", QStringLiteral(":/icons/tolvan.svg"), 32, 32, 32);
+    Image1 = MakePicture(tab, "Image1", QStringLiteral(":/icons/tolvan.png"), 32, 32, 32);
     lTolvan1 = name("lTolvan1", 80, 22, QColor(128, 128, 255));
 
     Panel1 = MakePanel(tab, "Panel1", 16, 136, 296, 101);
-    Image2 = MakePicture(Panel1, "Image2", QStringLiteral(":/icons/author.svg"), 16, 16, 32);
+    Image2 = MakePicture(Panel1, "Image2", QStringLiteral(":/icons/author.png"), 16, 16, 32);
     Label9 = MakeLabel(Panel1, "Label9", QStringLiteral("Autor:"), 64, 16, 36, 13);
     Label10 = MakeLabel(Panel1, "Label10", QStringLiteral(TOLVAN_AUTHOR), 102, 17, 180, 13);
     Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("E-Mail:"), 64, 32, 36, 13);

@@ -3,6 +3,7 @@
 #include "text/counters.h"
 
 #include <QByteArray>
+#include <QIcon>
 #include <QWidget>
 
 class QAction;
@@ -20,6 +21,9 @@ class QToolButton;
 class TEdit;
 class TListView;
 class TMemo;
+
+// The program's icon at every size it is rendered in (window, task switcher, About tab).
+QIcon ApplicationIcon();
 
 // The program's one window. Controls keep their names; handlers are named after the control and the
 // event, and run in the order of steps the program's behaviour depends on. Handlers of one tab live
