@@ -99,6 +99,8 @@ private slots:
     void maxLength_insertedInOnePiece_data();
     void maxLength_insertedInOnePiece();
     void maxLength_setSelText();
+    void zeroCharacter_neverEntersABox_data();
+    void zeroCharacter_neverEntersABox();
     void setSelText_byCharacterEqualsOnePiece_data();
     void setSelText_byCharacterEqualsOnePiece();
     void maxLength_notForSetTextOrAddLine();
@@ -411,6 +413,76 @@ void TestTextBox::maxLength_insertedInOnePiece()
     QCOMPARE(h.memo->Text(), expected);
     QCOMPARE(h.changes, before + (expected == "ab" ? 0 : 1));
     QCOMPARE(h.memo->toPlainText(), DecodeText(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TestTextBox::zeroCharacter_neverEntersABox_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QByteArray>("expected");
+    for (const QString &box : {QStringLiteral("memo"), QStringLiteral("edit")}) {
+        QStringList ways{QStringLiteral("paste"), QStringLiteral("input method")};
+        if (box == QLatin1String("memo")) // the program's own ways in, too (styles, palette, settings file)
+            ways << QStringLiteral("drop") << QStringLiteral("SetSelText") << QStringLiteral("SetText");
+        for (const QString &way : std::as_const(ways)) {
+            const QByteArray row = (box + QStringLiteral(": ") + way).toLatin1();
+            QTest::newRow(row + ", no limit") << box << way << 0 << QByteArray("abcd");
+            // The dropped zeros take no room: "cd" still fits.
+            QTest::newRow(row + ", full after") << box << way << 4 << QByteArray("abcd");
+        }
+        QTest::newRow((box + QStringLiteral(": zero-character keys")).toLatin1())
+            << box << QStringLiteral("key") << 0 << QByteArray("ab");
+    }
+}
+
+// A zero character would end the base file's text when read back, and every later entry with it.
+void TestTextBox::zeroCharacter_neverEntersABox()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    QFETCH(int, maxLength);
+    QFETCH(QByteArray, expected);
+    const QString input = QString::fromUtf16(u"\0c\0\0d\0", 6);
+    Host h;
+    const bool memo = box == QLatin1String("memo");
+    QWidget *target = memo ? static_cast<QWidget *>(h.memo) : h.edit;
+    if (memo) {
+        h.memo->SetText("ab");
+        h.memo->SetMaxLength(maxLength);
+        h.focusMemoAtEnd();
+    } else {
+        h.edit->SetText("ab");
+        h.edit->SetMaxLength(maxLength);
+        h.edit->setFocus(Qt::OtherFocusReason);
+        h.edit->end(false);
+    }
+    if (way == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(input);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    } else if (way == QLatin1String("input method")) {
+        QInputMethodEvent event;
+        event.setCommitString(input);
+        QCoreApplication::sendEvent(target, &event);
+    } else if (way == QLatin1String("key")) {
+        // Ctrl+Space and Ctrl+@ give the zero character as the key's text on X11.
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_Space, QString(QChar::Null), Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(QChar::Null), Qt::NoModifier);
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(input);
+        const QPoint end = h.memo->viewport()->rect().bottomRight() - QPoint(2, 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(h.memo->viewport(), &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(h.memo->viewport(), &drop);
+    } else if (way == QLatin1String("SetSelText")) {
+        h.memo->SetSelText(EncodeText(input));
+    } else {
+        h.memo->SetText(EncodeText(QStringLiteral("ab") + input));
+    }
+    QCOMPARE(memo ? h.memo->Text() : h.edit->Text(), expected);
+    QVERIFY(!(memo ? h.memo->toPlainText() : h.edit->text()).contains(QChar::Null));
 }
 
 void TestTextBox::maxLength_setSelText()

@@ -29,7 +29,8 @@ namespace {
 
 const QByteArray kLineBreak = QByteArrayLiteral("\r\n");
 
-// CR LF stays; a lone CR and a lone LF each become CR LF, so LF CR gives two breaks.
+// CR LF stays; a lone CR and a lone LF each become CR LF, so LF CR gives two breaks. A zero byte
+// goes: the base file ends its text at one, so an entry holding it would lose every later entry.
 QByteArray NormaliseBreaks(const QByteArray &text)
 {
     QByteArray out;
@@ -42,7 +43,7 @@ QByteArray NormaliseBreaks(const QByteArray &text)
                 ++i;
         } else if (c == '\n') {
             out += kLineBreak;
-        } else {
+        } else if (c != '\0') {
             out += c;
         }
     }
@@ -58,10 +59,11 @@ QString ToDocumentText(const QByteArray &normalised)
 }
 
 // What the user brought in (keys, clipboard, a drop, an input method) as bytes: the Unicode
-// paragraph and line separators are line breaks to the user, anything else the code page cannot
-// hold becomes '?'.
+// paragraph and line separators are line breaks to the user, a zero character is dropped (no file
+// may hold one), anything else the code page cannot hold becomes '?'.
 QByteArray UserTextToBytes(QString text)
 {
+    text.remove(QChar::Null);
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
     return EncodeText(text);
