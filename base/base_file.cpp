@@ -3,6 +3,7 @@
 #include "settings/save_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -92,21 +93,33 @@ QString BaseFileName()
     return QStringLiteral("opisy.txt");
 }
 
-void LoadBase(BaseEntries &base, const QString &path)
+bool LoadBase(BaseEntries &base, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return;
+        return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
     const QByteArray bytes = file.readAll();
+    // An error part of the way leaves the file's rest unread; what was read still makes the base.
+    const bool whole = file.error() == QFileDevice::NoError;
     if (bytes.isEmpty())
-        return;
+        return whole;
     base.ReserveEntries(CountLines(bytes));
     ForEachLine(bytes, [&base](const char *b, const char *e) {
         AddBaseEntry(base, QByteArray(b, qsizetype(e - b)), true);
     });
+    return whole;
 }
 
 QString SaveBase(const BaseEntries &base, const QString &path)
 {
     return SaveToFile(path, FormatBaseFile(base));
+}
+
+QString AddedBaseFileName(const QString &folder, const QDateTime &when)
+{
+    const QString stem = QStringLiteral("opisy-dodane-") + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    QString name = stem + QStringLiteral(".txt");
+    for (int n = 2; QFileInfo::exists(folder + name) || QFileInfo(folder + name).isSymLink(); ++n)
+        name = stem + QStringLiteral("-%1.txt").arg(n);
+    return name;
 }

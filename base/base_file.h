@@ -3,6 +3,7 @@
 #include "base/description_base.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -16,7 +17,14 @@ QByteArray FormatBaseFile(const BaseEntries &base);
 QString BaseFileName();
 
 // Reads the file at path into base (appending). A missing or unreadable file adds nothing.
-void LoadBase(BaseEntries &base, const QString &path);
+// Returns false when something is at path that could not be read in full (no permission, a
+// folder, an I/O error, a file another program holds locked): replacing it would lose it.
+bool LoadBase(BaseEntries &base, const QString &path);
 // Writes base to path atomically. Returns an empty string on success, otherwise what failed; the
 // previous file is then left whole.
 QString SaveBase(const BaseEntries &base, const QString &path);
+
+// Where the base of a run goes when the base file was there but could not be read at start, so
+// that neither the file nor what the run added is lost: "opisy-dodane-<date>_<time>.txt" in folder
+// (with "-2", "-3", ... when that name is taken), in the base file's format.
+QString AddedBaseFileName(const QString &folder, const QDateTime &when);

@@ -174,4 +174,7 @@ private:
     bool ListView1ShortcutKey(QKeyEvent *event);
 
     bool m_closed = false;
+    // False when the base file was there at start but could not be read in full: it is then never
+    // replaced, and the run's base is saved beside it.
+    bool m_baseReadInFull = true;
 };

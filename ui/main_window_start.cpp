@@ -9,6 +9,7 @@
 #include "text/codec.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/text_box.h"
+#include "ui/window_position.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +24,7 @@ void TForm1::FormCreate()
 {
     PageControl1->setCurrentWidget(TabSheet1);
     Memo1->setFocus(Qt::OtherFocusReason);
-    LoadBase(*ListView1, GetDataFolder() + BaseFileName());
+    m_baseReadInFull = LoadBase(*ListView1, GetDataFolder() + BaseFileName());
 
     const Settings s = LoadSettings(GetDataFolder() + SettingsFileName());
     cbAutoCopy->setChecked(s.CopyToClipboard);
@@ -37,7 +38,7 @@ void TForm1::FormCreate()
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->setCurrentIndex(s.LastIndex >= 0 && s.LastIndex < ComboBox1->count() ? s.LastIndex : -1);
     }
-    move(s.Left, s.Top);
+    move(PositionOnScreen(QPoint(s.Left, s.Top), size()));
     Memo1->SetText(s.LastStatus); // runs Memo1Change when the text changes
     if (s.Limit)
         rbGG->setChecked(true); // runs rbGGClick when it becomes checked
@@ -57,7 +58,13 @@ void TForm1::FormCreate()
 
 void TForm1::FormClose()
 {
-    const QString baseError = SaveBase(*ListView1, GetDataFolder() + BaseFileName());
+    QString baseError;
+    if (m_baseReadInFull)
+        baseError = SaveBase(*ListView1, GetDataFolder() + BaseFileName());
+    else if (ListView1->Count() > 0) {
+        const QString folder = GetDataFolder();
+        baseError = SaveBase(*ListView1, folder + AddedBaseFileName(folder, QDateTime::currentDateTime()));
+    }
 
     Settings s;
     s.CopyToClipboard = cbAutoCopy->isChecked();

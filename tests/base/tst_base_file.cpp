@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 
 namespace {
 
@@ -28,6 +32,9 @@ private slots:
     void saveThenLoad_roundTrip();
     void loadBase_appendsInFileOrderAndTurnsNoBreakSpaces();
     void loadBase_missingFile_addsNothing();
+    void loadBase_tellsWhetherReadInFull_data();
+    void loadBase_tellsWhetherReadInFull();
+    void addedBaseFileName_saysWhatAndWhenAndTakesNoName();
     void saveBase_createsFolderWithParents();
     void saveBase_failedWrite_keepsPreviousFile_data();
     void saveBase_failedWrite_keepsPreviousFile();
@@ -102,6 +109,55 @@ void TestBaseFile::loadBase_missingFile_addsNothing()
     LoadBase(base, GetDataFolder() + BaseFileName());
     QCOMPARE(base.EntryCount(), 0);
     QVERIFY(!QFileInfo::exists(folder.dataFolder()));
+}
+
+void TestBaseFile::loadBase_tellsWhetherReadInFull_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("missing") << QString() << true;
+    QTest::newRow("empty file") << QStringLiteral("empty") << true;
+    QTest::newRow("file") << QStringLiteral("file") << true;
+    for (const QString &kind : unreadableKinds())
+        QTest::newRow(kind.toLatin1()) << kind << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("no permission") << QStringLiteral("no permission") << false;
+#endif
+}
+
+void TestBaseFile::loadBase_tellsWhetherReadInFull()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, whole);
+    TempDataFolder folder;
+    const QString path = folder.dataFolder() + BaseFileName();
+    if (kind == QLatin1String("empty")) {
+        folder.writeFile(BaseFileName(), {});
+    } else if (kind == QLatin1String("file")) {
+        folder.writeFile(BaseFileName(), "a\r\nb\r\n");
+    } else if (kind == QLatin1String("no permission")) {
+        if (geteuid() == 0)
+            QSKIP("root reads any file");
+        folder.writeFile(BaseFileName(), "a\r\n");
+        QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    } else if (!kind.isEmpty()) {
+        QVERIFY(makeUnreadable(path, kind));
+    }
+    DescriptionBase base;
+    QCOMPARE(LoadBase(base, path), whole);
+    QCOMPARE(base.EntryCount(), kind == QLatin1String("file") ? 2 : 0);
+}
+
+void TestBaseFile::addedBaseFileName_saysWhatAndWhenAndTakesNoName()
+{
+    TempDataFolder folder;
+    const QDateTime when(QDate(2026, 3, 9), QTime(7, 5, 4));
+    const QString name = AddedBaseFileName(folder.dataFolder(), when);
+    QCOMPARE(name, QStringLiteral("opisy-dodane-2026-03-09_070504.txt"));
+    folder.writeFile(name, "x\r\n");
+    QCOMPARE(AddedBaseFileName(folder.dataFolder(), when), QStringLiteral("opisy-dodane-2026-03-09_070504-2.txt"));
+    folder.writeFile(QStringLiteral("opisy-dodane-2026-03-09_070504-2.txt"), "y\r\n");
+    QCOMPARE(AddedBaseFileName(folder.dataFolder(), when), QStringLiteral("opisy-dodane-2026-03-09_070504-3.txt"));
 }
 
 void TestBaseFile::saveBase_createsFolderWithParents()

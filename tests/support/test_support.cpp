@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 TempDataFolder::TempDataFolder()
@@ -41,3 +42,28 @@ QByteArray TempDataFolder::readFile(const QString &name) const
 }
 
 bool TempDataFolder::exists(const QString &name) const { return QFile::exists(dataFolder() + name); }
+
+QStringList unreadableKinds()
+{
+    QStringList kinds{QStringLiteral("folder")};
+#ifdef Q_OS_LINUX
+    kinds << QStringLiteral("link loop") << QStringLiteral("read error");
+#endif
+    return kinds;
+}
+
+bool makeUnreadable(const QString &path, const QString &kind)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == QLatin1String("folder")) { // with something in it, which must stay
+        QFile inside(path + QStringLiteral("/a.txt"));
+        return QDir().mkpath(path + QStringLiteral("/inside")) && inside.open(QIODevice::WriteOnly);
+    }
+#ifdef Q_OS_LINUX
+    if (kind == QLatin1String("link loop"))
+        return QFile::link(QFileInfo(path).fileName(), path);
+    if (kind == QLatin1String("read error")) // opens, and the first read fails with EIO
+        return QFile::link(QStringLiteral("/proc/self/mem"), path);
+#endif
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A temporary data folder: XDG_CONFIG_HOME points into a fresh temporary directory for the
@@ -59,6 +60,11 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 #endif
+
+// Puts at path something that exists but cannot be read in full, in one of the ways unreadableKinds()
+// names; false when this system offers no such way. All of them stop root too.
+QStringList unreadableKinds();
+bool makeUnreadable(const QString &path, const QString &kind);
 
 // Windows-1250 bytes from a C string literal written with \x escapes.
 inline QByteArray bytes(const char *s) { return QByteArray(s); }

@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTabBar>
 #include <QToolButton>
 
 class TestStartClose : public QObject
@@ -19,6 +22,12 @@ private slots:
     void closeThenStart_roundTrip();
     void okWithClose_savesEverything();
     void cbNotAdd_isCheckedAgainAtStart();
+    void unreadableBase_isKeptAndAdditionsGoBeside_data();
+    void unreadableBase_isKeptAndAdditionsGoBeside();
+    void savedPosition_noScreenShows_data();
+    void savedPosition_noScreenShows();
+    void pastedZeroCharacter_losesNoEntry_data();
+    void pastedZeroCharacter_losesNoEntry();
 };
 
 void TestStartClose::firstStart_noFolder()
@@ -169,6 +178,134 @@ void TestStartClose::cbNotAdd_isCheckedAgainAtStart()
     w.Start()->cbNotAdd->setChecked(false);
     w.Close();
     QVERIFY(w.Start()->cbNotAdd->isChecked());
+}
+
+void TestStartClose::unreadableBase_isKeptAndAdditionsGoBeside_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : unreadableKinds())
+        QTest::newRow(kind.toLatin1()) << kind;
+}
+
+// A base file that is there but cannot be read starts an empty base; closing must not put that
+// empty base (or what the user added to it) in its place.
+void TestStartClose::unreadableBase_isKeptAndAdditionsGoBeside()
+{
+    QFETCH(QString, kind);
+    Window w;
+    const QString path = w.data.dataFolder() + QStringLiteral("opisy.txt");
+    QVERIFY(makeUnreadable(path, kind));
+    const auto snapshot = [&] {
+        const QFileInfo info(path);
+        return QStringList{info.symLinkTarget(), QString::number(info.isDir()),
+                           QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',')};
+    };
+    const QStringList before = snapshot();
+    const auto added = [&] {
+        return QDir(w.data.dataFolder()).entryList({QStringLiteral("opisy-dodane-*.txt")}, QDir::Files);
+    };
+
+    TForm1 *f = w.Start();
+    QCOMPARE(f->ListView1->Count(), 0);
+    w.Close(); // nothing added: nothing is written beside
+    QCOMPARE(snapshot(), before);
+    QVERIFY(added().isEmpty());
+    QVERIFY(w.data.exists(QStringLiteral("conf.ini")));
+
+    f = w.Start();
+    QTest::keyClick(f->Memo1, Qt::Key_A, Qt::ControlModifier);
+    Type(f->Memo1, QStringLiteral("nowy opis\ndwa"));
+    Click(f->Button6);
+    QTest::keyClick(f->Memo1, Qt::Key_A, Qt::ControlModifier);
+    Type(f->Memo1, QStringLiteral("drugi"));
+    Click(f->Button6);
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"drugi", "nowy opis\ndwa"}));
+    w.Close();
+    QCOMPARE(snapshot(), before);
+    const QStringList beside = added();
+    QCOMPARE(beside.size(), 1);
+    const QRegularExpression name(QStringLiteral("^opisy-dodane-\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.txt$"));
+    QVERIFY2(name.match(beside[0]).hasMatch(), qPrintable(beside[0]));
+    QCOMPARE(w.data.readFile(beside[0]), QByteArray("drugi\r\nnowy opis\xA0"
+                                                    "dwa\r\n"));
+
+    // Once the file can be read again, it is the base as before.
+    if (kind != QLatin1String("folder"))
+        QVERIFY(QFile::remove(path));
+    else
+        QVERIFY(QDir(path).removeRecursively());
+    w.data.writeFile(QStringLiteral("opisy.txt"), "stary\r\n");
+    f = w.Start();
+    QCOMPARE(BaseEntriesOf(f), QList<QByteArray>{"stary"});
+    w.Close();
+    QCOMPARE(w.data.readFile(QStringLiteral("opisy.txt")), QByteArray("stary\r\n"));
+}
+
+void TestStartClose::savedPosition_noScreenShows_data()
+{
+    QTest::addColumn<QPoint>("saved");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("shown") << QPoint(50, 60) << QPoint(50, 60);
+    QTest::newRow("partly left of the screen") << QPoint(-100, 10) << QPoint(-100, 10);
+    QTest::newRow("Left 5000") << QPoint(5000, 60) << QPoint(200, 200);
+    QTest::newRow("Top -5000") << QPoint(50, -5000) << QPoint(200, 200);
+    QTest::newRow("beyond both ends") << QPoint(-2000000000, 2000000000) << QPoint(200, 200);
+}
+
+// The test platform's own screen decides.
+void TestStartClose::savedPosition_noScreenShows()
+{
+    QFETCH(QPoint, saved);
+    QFETCH(QPoint, expected);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(screen.contains(QRect(200, 200, 344, 400)));
+    const auto position = [](QPoint p) {
+        return QStringLiteral("[Position]\r\nLeft=%1\r\nTop=%2\r\n").arg(p.x()).arg(p.y()).toLatin1();
+    };
+    Window w;
+    w.data.writeFile(QStringLiteral("conf.ini"), position(saved));
+    TForm1 *f = w.Start();
+    QCOMPARE(f->pos(), expected);
+    w.Close();
+    QVERIFY(w.data.readFile(QStringLiteral("conf.ini")).contains(position(expected)));
+}
+
+void TestStartClose::pastedZeroCharacter_losesNoEntry_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Dodaj") << QStringLiteral("Button6");
+    QTest::newRow("OK") << QStringLiteral("Button1");
+    QTest::newRow("BitBtn1") << QStringLiteral("BitBtn1");
+}
+
+// A zero byte ends the base file's text when it is read: an entry holding one would take every
+// entry after it with it at the next close.
+void TestStartClose::pastedZeroCharacter_losesNoEntry()
+{
+    QFETCH(QString, button);
+    Window w;
+    w.data.writeFile(QStringLiteral("opisy.txt"), "pierwszy\r\ndrugi\r\n");
+    TForm1 *f = w.Start();
+    TMemo *box = f->Memo1;
+    if (button == QLatin1String("BitBtn1")) {
+        QTabBar *tabs = f->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(f->PageControl1->currentWidget(), f->TabSheet2);
+        box = f->Memo2;
+    }
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    SetClipboard(QString::fromUtf16(u"ab\0cd", 5));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->Text(), QByteArray("abcd"));
+    Click(f->findChild<QPushButton *>(button));
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"abcd", "pierwszy", "drugi"}));
+    w.Close();
+
+    w.Start();
+    w.Close();
+    QCOMPARE(w.data.readFile(QStringLiteral("opisy.txt")), QByteArray("abcd\r\npierwszy\r\ndrugi\r\n"));
+    QVERIFY(!w.data.readFile(QStringLiteral("conf.ini")).contains('\0'));
 }
 
 QTEST_MAIN(TestStartClose)

@@ -1,0 +1,49 @@
+#include "ui/window_position.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// The frame is not known before the window is first shown; the title bar is taken as this high.
+constexpr int kTitleBarHeight = 24;
+// The least piece of the title bar a screen must show for the user to drag the window by it.
+constexpr QSize kGrip(32, 8);
+
+const QPoint kDefaultPosition(200, 200);
+
+} // namespace
+
+QPoint PositionOnScreens(QPoint saved, QSize size, const QList<QRect> &screens, const QRect &primaryAvailable)
+{
+    const QRect titleBar(saved, QSize(size.width(), kTitleBarHeight));
+    const QSize grip = kGrip.boundedTo(titleBar.size());
+    for (const QRect &screen : screens) {
+        const QRect shown = screen.intersected(titleBar);
+        if (shown.width() >= grip.width() && shown.height() >= grip.height())
+            return saved;
+    }
+    if (!primaryAvailable.isValid())
+        return kDefaultPosition;
+    // Right and bottom edges first, so that a screen smaller than the window shows its top left.
+    const QSize frame(size.width(), size.height() + kTitleBarHeight);
+    const int x =
+        std::max(std::min(kDefaultPosition.x(), primaryAvailable.right() + 1 - frame.width()), primaryAvailable.left());
+    const int y = std::max(std::min(kDefaultPosition.y(), primaryAvailable.bottom() + 1 - frame.height()),
+                           primaryAvailable.top());
+    return {x, y};
+}
+
+QPoint PositionOnScreen(QPoint saved, QSize size)
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return saved;
+    QList<QRect> screens;
+    const QList<QScreen *> all = QGuiApplication::screens();
+    for (const QScreen *screen : all)
+        screens.append(screen->geometry());
+    return PositionOnScreens(saved, size, screens, primary->availableGeometry());
+}
