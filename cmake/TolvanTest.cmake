@@ -13,3 +13,15 @@ function(tolvan_add_test)
     endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# tolvan_add_x11_test(NAME <name> TARGET <test target> [ARGS <test functions...>])
+# Runs a test program again under a real X server (xvfb-run, xcb platform), for what Qt's offscreen
+# platform does not model: window activation, the X clipboard, the focus a real display gives.
+function(tolvan_add_x11_test)
+    cmake_parse_arguments(T "" "NAME;TARGET" "ARGS" ${ARGN})
+    find_program(TOLVAN_XVFB_RUN xvfb-run REQUIRED)
+    add_test(NAME ${T_NAME}
+             COMMAND ${TOLVAN_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_TARGET}> ${T_ARGS})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS x11 ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300
+                         RESOURCE_LOCK xvfb)
+endfunction()

@@ -1,4 +1,6 @@
+#include "settings/platform/data_folder.h"
 #include "ui/platform/close_signals.h"
+#include "ui/platform/single_instance.h"
 #include "ui/controls/text_box.h"
 #include "ui/main_window.h"
 
@@ -11,7 +13,14 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvan"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
 
+    SingleInstance instance(GetDataFolder());
+    if (!instance.TryStartFirst()) {
+        instance.RaiseRunning();
+        return 0;
+    }
+
     TForm1 form;
+    instance.SetWindow(&form);
     InstallCloseSignals(&form);
     form.show();
     form.Memo1->setFocus(Qt::OtherFocusReason);
