@@ -10,6 +10,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tolvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvan"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
+    // The installed desktop entry's name: under Wayland the window's app id, under X11 a hint beside
+    // WM_CLASS, so the desktop finds the entry and its icon for this window.
+    QApplication::setDesktopFileName(QStringLiteral(TOLVAN_APP_ID));
 
     TForm1 form;
     InstallCloseSignals(&form);

@@ -1,0 +1,73 @@
+# What `cmake --install` puts in place, and the Debian package CPack makes of it (`cpack -G DEB`).
+# Everything the desktop finds the program by (desktop entry, AppStream data, icons) carries the one
+# id TOLVAN_APP_ID, which the program also gives itself (QGuiApplication::setDesktopFileName), so the
+# task switcher shows Tolvan's icon under X11 and Wayland alike.
+include(GNUInstallDirs)
+
+set(TOLVAN_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+set(TOLVAN_VERSION_SHORT ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+set(TOLVAN_RELEASE_DATE 2026-12-14)
+set(TOLVAN_GENERATED_DIR ${PROJECT_BINARY_DIR}/data)
+set(TOLVAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvan)
+
+install(TARGETS tolvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(NOT WIN32)
+configure_file(${TOLVAN_DATA_DIR}/tolvan.desktop.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop @ONLY)
+configure_file(${TOLVAN_DATA_DIR}/tolvan.metainfo.xml.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml @ONLY)
+configure_file(${TOLVAN_DATA_DIR}/tolvan.1.in ${TOLVAN_GENERATED_DIR}/tolvan.1 @ONLY)
+configure_file(${TOLVAN_DATA_DIR}/changelog.in ${TOLVAN_GENERATED_DIR}/changelog @ONLY)
+
+install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvan.svg
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps RENAME ${TOLVAN_APP_ID}.svg)
+# Rendered from the same SVG at build time (resources/CMakeLists.txt).
+foreach(size ${TOLVAN_ICON_SIZES})
+    install(FILES ${TOLVAN_ICON_DIR}/tolvan_${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME ${TOLVAN_APP_ID}.png)
+endforeach()
+
+# Manual page and the package's copyright and change log, compressed as Debian keeps them (gzip -n:
+# no name or time stamp inside, so the package is the same on every build).
+find_program(TOLVAN_GZIP gzip DOC "gzip, compresses the manual page and the change log")
+set(man ${TOLVAN_GENERATED_DIR}/tolvan.1)
+set(changelog ${TOLVAN_GENERATED_DIR}/changelog)
+if(TOLVAN_GZIP)
+    add_custom_command(OUTPUT ${man}.gz
+        COMMAND ${TOLVAN_GZIP} -9nc ${man} > ${man}.gz
+        DEPENDS ${man} VERBATIM)
+    add_custom_command(OUTPUT ${TOLVAN_GENERATED_DIR}/changelog.gz
+        COMMAND ${TOLVAN_GZIP} -9nc ${changelog} > ${TOLVAN_GENERATED_DIR}/changelog.gz
+        DEPENDS ${changelog} VERBATIM)
+    add_custom_target(tolvan_install_data ALL DEPENDS ${man}.gz ${TOLVAN_GENERATED_DIR}/changelog.gz)
+    set(man ${man}.gz)
+    set(changelog ${TOLVAN_GENERATED_DIR}/changelog.gz)
+endif()
+install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TOLVAN_DATA_DIR}/copyright ${changelog} DESTINATION ${TOLVAN_DOC_DIR})
+endif()
+
+# cpack -G DEB
+set(CPACK_PACKAGE_NAME tolvan)
+set(CPACK_PACKAGE_VENDOR "${TOLVAN_AUTHOR}")
+set(CPACK_PACKAGE_CONTACT "${TOLVAN_AUTHOR} <${TOLVAN_CONTACT}>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vertical status descriptions for instant messengers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A messenger's status description is a single-line field. In Tolvan you write the description over\n"
+    "several lines, and Tolvan turns it into one string whose lines are separated by a single line feed.\n"
+    "Pasted into the messenger (GG, Tlen), that string shows as a vertical, multi-line description.\n"
+    "Tolvan also counts characters and lines, keeps a searchable base of saved descriptions and offers\n"
+    "eight text styles and a palette of special characters. Its texts are Polish.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${TOLVAN_HOMEPAGE}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window is laid out for Tahoma: fonts-wine has a compatible face; DejaVu is the fallback.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
+include(CPack)

@@ -1,0 +1,124 @@
+#!/usr/bin/python3
+"""Starts Tolvan with Qt's AT-SPI bridge on and reads its window the way a screen reader does:
+every page, box, list, button, check box and radio button must have a name.
+
+Run under an X server and a session bus of its own (scripts/a11y-check.sh does both):
+    a11y_check.py <path to tolvan>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+CHECKED_ROLES = {
+    pyatspi.ROLE_PAGE_TAB: "page",
+    pyatspi.ROLE_PAGE_TAB_LIST: "page list",
+    pyatspi.ROLE_TEXT: "box",
+    pyatspi.ROLE_ENTRY: "box",
+    pyatspi.ROLE_COMBO_BOX: "drop-down list",
+    pyatspi.ROLE_LIST: "list",
+    pyatspi.ROLE_LIST_BOX: "list",
+    pyatspi.ROLE_TABLE: "list",
+    pyatspi.ROLE_PUSH_BUTTON: "button",
+    pyatspi.ROLE_TOGGLE_BUTTON: "button",
+    pyatspi.ROLE_CHECK_BOX: "check box",
+    pyatspi.ROLE_RADIO_BUTTON: "radio button",
+}
+
+
+def find_application(name, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name and app.childCount > 0:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def walk(node, visit, depth=0):
+    visit(node, depth)
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            walk(child, visit, depth + 1)
+
+
+def is_showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def main():
+    exe = sys.argv[1]
+    env = dict(os.environ)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    env.pop("QT_QPA_PLATFORM", None)
+    with tempfile.TemporaryDirectory() as config:
+        env["XDG_CONFIG_HOME"] = config
+        program = subprocess.Popen([exe], env=env)
+        try:
+            return check(program)
+        finally:
+            program.terminate()
+            program.wait(timeout=20)
+
+
+def check(program):
+    app = find_application("Tolvan", timeout=30)
+    if app is None:
+        print("FAIL: Tolvan did not appear on the accessibility bus")
+        return 1
+
+    tabs = []
+    walk(app, lambda n, d: tabs.append(n) if n.getRole() == pyatspi.ROLE_PAGE_TAB else None)
+    if len(tabs) != 4:
+        print(f"FAIL: {len(tabs)} page tabs on the bus, 4 expected")
+        return 1
+
+    failures = []
+    seen = {}
+    for tab in tabs:
+        # Switch to the page as a screen-reader user does: the tab's own action.
+        action = tab.queryAction()
+        action.doAction(0)
+        deadline = time.monotonic() + 5
+        while not tab.getState().contains(pyatspi.STATE_SELECTED) and time.monotonic() < deadline:
+            time.sleep(0.1)
+        if not tab.getState().contains(pyatspi.STATE_SELECTED):
+            failures.append(f"page tab {tab.name!r} could not be selected")
+            continue
+        print(f"page {tab.name!r}")
+
+        def visit(node, depth):
+            role = node.getRole()
+            if role not in CHECKED_ROLES or not is_showing(node):
+                return
+            # Rows of the base list are named by their text; the list itself is what is checked.
+            if node.parent is not None and node.parent.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE):
+                return
+            name = node.name or ""
+            key = (node.path if hasattr(node, "path") else id(node), role)
+            line = f"  {CHECKED_ROLES[role]:15} {node.getRoleName():15} {name!r}"
+            if key not in seen:
+                seen[key] = line
+                print(line)
+            if not name.strip():
+                failures.append(f"unnamed {node.getRoleName()} on page {tab.name!r}")
+
+        walk(app, visit)
+
+    if program.poll() is not None:
+        failures.append(f"Tolvan ended during the check (exit {program.returncode})")
+    for f in failures:
+        print("FAIL:", f)
+    print("OK" if not failures else f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
