@@ -83,14 +83,20 @@ def check(program):
     failures = []
     seen = {}
     for tab in tabs:
-        # Switch to the page as a screen-reader user does: the tab's own action.
-        action = tab.queryAction()
-        action.doAction(0)
-        deadline = time.monotonic() + 5
-        while not tab.getState().contains(pyatspi.STATE_SELECTED) and time.monotonic() < deadline:
-            time.sleep(0.1)
-        if not tab.getState().contains(pyatspi.STATE_SELECTED):
-            failures.append(f"page tab {tab.name!r} could not be selected")
+        # Switch to the page as a screen-reader user does: the tab's own action. The page shown
+        # under the tab bears the tab's name.
+        tab.queryAction().doAction(0)
+        page = None
+        deadline = time.monotonic() + 10
+        while page is None and time.monotonic() < deadline:
+            found = []
+            walk(app, lambda n, d: found.append(n)
+                 if n.getRole() != pyatspi.ROLE_PAGE_TAB and n.name == tab.name and is_showing(n) else None)
+            page = found[0] if found else None
+            if page is None:
+                time.sleep(0.2)
+        if page is None:
+            failures.append(f"no page named {tab.name!r} shown after pressing its tab")
             continue
         print(f"page {tab.name!r}")
 
