@@ -11,6 +11,10 @@ set(TOLVAN_GENERATED_DIR ${PROJECT_BINARY_DIR}/data)
 set(TOLVAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvan)
 
 install(TARGETS tolvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    # The relocations are resolved at start and made read-only, as Debian builds its programs.
+    target_link_options(tolvan PRIVATE LINKER:-z,relro LINKER:-z,now)
+endif()
 
 if(NOT WIN32)
 configure_file(${TOLVAN_DATA_DIR}/tolvan.desktop.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop @ONLY)
@@ -55,11 +59,13 @@ set(CPACK_PACKAGE_CONTACT "${TOLVAN_AUTHOR} <${TOLVAN_CONTACT}>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vertical status descriptions for instant messengers")
 set(CPACK_PACKAGE_DESCRIPTION
-    "A messenger's status description is a single-line field. In Tolvan you write the description over\n"
-    "several lines, and Tolvan turns it into one string whose lines are separated by a single line feed.\n"
-    "Pasted into the messenger (GG, Tlen), that string shows as a vertical, multi-line description.\n"
-    "Tolvan also counts characters and lines, keeps a searchable base of saved descriptions and offers\n"
-    "eight text styles and a palette of special characters. Its texts are Polish.")
+    "A messenger's status description is a single-line field. In Tolvan you\n"
+    "write the description over several lines, and Tolvan turns it into one\n"
+    "string whose lines are separated by a single line feed. Pasted into the\n"
+    "messenger (GG, Tlen), that string shows as a vertical description.\n"
+    "Tolvan also counts characters and lines, keeps a searchable base of saved\n"
+    "descriptions and offers eight text styles and a palette of special\n"
+    "characters. Its texts are Polish.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${TOLVAN_HOMEPAGE}")
 set(CPACK_STRIP_FILES ON)
@@ -69,5 +75,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window is laid out for Tahoma: fonts-wine has a compatible face; DejaVu is the fallback.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
+# A native Wayland window (app id = the desktop entry); without it the window runs through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 include(CPack)

@@ -10,8 +10,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tolvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvan"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
-    // The installed desktop entry's name: under Wayland the window's app id, under X11 a hint beside
-    // WM_CLASS, so the desktop finds the entry and its icon for this window.
+    // The installed desktop entry's name, which Wayland desktops take as the window's app id to find
+    // the entry and its icon (X11 desktops match the window class "Tolvan" with its StartupWMClass).
     QApplication::setDesktopFileName(QStringLiteral(TOLVAN_APP_ID));
 
     TForm1 form;
