@@ -16,40 +16,35 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     target_link_options(tolvan PRIVATE LINKER:-z,relro LINKER:-z,now)
 endif()
 
+# The desktop's files, the manual page and the package's documents.
 if(NOT WIN32)
-configure_file(${TOLVAN_DATA_DIR}/tolvan.desktop.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop @ONLY)
-configure_file(${TOLVAN_DATA_DIR}/tolvan.metainfo.xml.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml @ONLY)
-configure_file(${TOLVAN_DATA_DIR}/tolvan.1.in ${TOLVAN_GENERATED_DIR}/tolvan.1 @ONLY)
-configure_file(${TOLVAN_DATA_DIR}/changelog.in ${TOLVAN_GENERATED_DIR}/changelog @ONLY)
+    configure_file(${TOLVAN_DATA_DIR}/tolvan.desktop.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop @ONLY)
+    configure_file(${TOLVAN_DATA_DIR}/tolvan.metainfo.xml.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml @ONLY)
+    configure_file(${TOLVAN_DATA_DIR}/tolvan.1.in ${TOLVAN_GENERATED_DIR}/tolvan.1 @ONLY)
+    configure_file(${TOLVAN_DATA_DIR}/changelog.in ${TOLVAN_GENERATED_DIR}/changelog @ONLY)
 
-install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvan.svg
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps RENAME ${TOLVAN_APP_ID}.svg)
-# Rendered from the same SVG at build time (resources/CMakeLists.txt).
-foreach(size ${TOLVAN_ICON_SIZES})
-    install(FILES ${TOLVAN_ICON_DIR}/tolvan_${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME ${TOLVAN_APP_ID}.png)
-endforeach()
+    install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+    install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvan.svg
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps RENAME ${TOLVAN_APP_ID}.svg)
+    # Rendered from the same SVG at build time (resources/CMakeLists.txt).
+    foreach(size ${TOLVAN_ICON_SIZES})
+        install(FILES ${TOLVAN_ICON_DIR}/tolvan_${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME ${TOLVAN_APP_ID}.png)
+    endforeach()
 
-# Manual page and the package's copyright and change log, compressed as Debian keeps them (gzip -n:
-# no name or time stamp inside, so the package is the same on every build).
-find_program(TOLVAN_GZIP gzip DOC "gzip, compresses the manual page and the change log")
-set(man ${TOLVAN_GENERATED_DIR}/tolvan.1)
-set(changelog ${TOLVAN_GENERATED_DIR}/changelog)
-if(TOLVAN_GZIP)
-    add_custom_command(OUTPUT ${man}.gz
-        COMMAND ${TOLVAN_GZIP} -9nc ${man} > ${man}.gz
-        DEPENDS ${man} VERBATIM)
-    add_custom_command(OUTPUT ${TOLVAN_GENERATED_DIR}/changelog.gz
-        COMMAND ${TOLVAN_GZIP} -9nc ${changelog} > ${TOLVAN_GENERATED_DIR}/changelog.gz
-        DEPENDS ${changelog} VERBATIM)
-    add_custom_target(tolvan_install_data ALL DEPENDS ${man}.gz ${TOLVAN_GENERATED_DIR}/changelog.gz)
-    set(man ${man}.gz)
-    set(changelog ${TOLVAN_GENERATED_DIR}/changelog.gz)
-endif()
-install(FILES ${man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${TOLVAN_DATA_DIR}/copyright ${changelog} DESTINATION ${TOLVAN_DOC_DIR})
+    # Manual page and the package's copyright and change log, compressed as Debian keeps them (gzip -n:
+    # no name or time stamp inside, so the package is the same on every build).
+    find_program(TOLVAN_GZIP gzip REQUIRED DOC "gzip, compresses the manual page and the change log")
+    set(compressed "")
+    foreach(file tolvan.1 changelog)
+        set(in ${TOLVAN_GENERATED_DIR}/${file})
+        add_custom_command(OUTPUT ${in}.gz COMMAND ${TOLVAN_GZIP} -9nfk ${in} DEPENDS ${in} VERBATIM)
+        list(APPEND compressed ${in}.gz)
+    endforeach()
+    add_custom_target(tolvan_install_data ALL DEPENDS ${compressed})
+    install(FILES ${TOLVAN_GENERATED_DIR}/tolvan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${TOLVAN_DATA_DIR}/copyright ${TOLVAN_GENERATED_DIR}/changelog.gz DESTINATION ${TOLVAN_DOC_DIR})
 endif()
 
 # cpack -G DEB
