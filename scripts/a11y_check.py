@@ -2,8 +2,8 @@
 """Starts Tolvan with Qt's AT-SPI bridge on and reads its window the way a screen reader does:
 every page, box, list, button, check box and radio button must have a name.
 
-Run under an X server and a session bus of its own (scripts/a11y-check.sh does both):
-    a11y_check.py <path to tolvan>
+Starts its own X server (Xvfb); run it on a session bus of its own (scripts/a11y-check.sh):
+    dbus-run-session -- a11y_check.py <path to tolvan>
 """
 import os
 import subprocess
@@ -53,19 +53,43 @@ def is_showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
 
+def start_xvfb():
+    """Starts Xvfb on a display it picks itself (-displayfd), and returns it once it accepts clients."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as numbers:
+        display = numbers.readline().strip()
+    if not display:
+        server.wait(timeout=10)
+        raise RuntimeError(f"Xvfb did not start (exit {server.returncode})")
+    return server, ":" + display
+
+
 def main():
     exe = sys.argv[1]
+    server, display = start_xvfb()
     env = dict(os.environ)
+    env["DISPLAY"] = display
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
     env.pop("QT_QPA_PLATFORM", None)
-    with tempfile.TemporaryDirectory() as config:
-        env["XDG_CONFIG_HOME"] = config
-        program = subprocess.Popen([exe], env=env)
-        try:
-            return check(program)
-        finally:
-            program.terminate()
-            program.wait(timeout=20)
+    env.pop("XAUTHORITY", None)
+    try:
+        with tempfile.TemporaryDirectory() as config:
+            env["XDG_CONFIG_HOME"] = config
+            program = subprocess.Popen([exe], env=env)
+            try:
+                return check(program)
+            finally:
+                if program.poll() is not None:
+                    print(f"Tolvan ended on its own (exit {program.returncode})")
+                program.terminate()
+                program.wait(timeout=20)
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
 
 
 def check(program):
