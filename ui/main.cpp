@@ -12,6 +12,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tolvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvan"));
     QApplication::setApplicationVersion(QStringLiteral("1.4"));
+    // The installed desktop entry's name, which Wayland desktops take as the window's app id to find
+    // the entry and its icon (X11 desktops match the window class "Tolvan" with its StartupWMClass).
+    QApplication::setDesktopFileName(QStringLiteral(TOLVAN_APP_ID));
 
     SingleInstance instance(GetDataFolder());
     if (!instance.TryStartFirst()) {

@@ -152,6 +152,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     move(0, 0);
 
     CreateControls();
+    SetAccessibleNames();
     ConnectEvents();
     FormCreate();
 }

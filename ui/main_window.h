@@ -164,6 +164,10 @@ private:
     void CreateSettingsTab();
     void CreateAboutTab();
     void ConnectEvents();
+    // Accessible names and descriptions (main_window_accessibility.cpp).
+    void SetAccessibleNames();
+    // sbZnak is named after the character it inserts; run whenever its caption changes.
+    void NameCharacterButton();
 
     // The box whose counters the status bar shows: Memo1 on the first tab, Memo2 on the second.
     TMemo *ActiveBox() const;

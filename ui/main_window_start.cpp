@@ -33,6 +33,7 @@ void TForm1::FormCreate()
     cbLimit->setChecked(s.CharsLimit); // runs cbLimitClick when the state changes
     cbClean->setChecked(s.Clear);
     sbZnak->setText(DecodeText(s.LastString));
+    NameCharacterButton();
     {
         // Choosing an item by program inserts nothing.
         const QSignalBlocker blocker(ComboBox1);

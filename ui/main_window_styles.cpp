@@ -63,5 +63,6 @@ void TForm1::ComboBox1Change()
     if (Memo1->LineCount() <= kMaxLinesForCharacter)
         Memo1->SetSelText(EncodeText(character));
     sbZnak->setText(character);
+    NameCharacterButton();
     Memo1->setFocus(Qt::OtherFocusReason);
 }

@@ -1,0 +1,76 @@
+# What `cmake --install` puts in place, and the Debian package CPack makes of it (`cpack -G DEB`).
+# Everything the desktop finds the program by (desktop entry, AppStream data, icons) carries the one
+# id TOLVAN_APP_ID, which the program also gives itself (QGuiApplication::setDesktopFileName), so the
+# task switcher shows Tolvan's icon under X11 and Wayland alike.
+include(GNUInstallDirs)
+
+set(TOLVAN_DATA_DIR ${PROJECT_SOURCE_DIR}/data)
+set(TOLVAN_VERSION_SHORT ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+set(TOLVAN_RELEASE_DATE 2026-12-14)
+set(TOLVAN_GENERATED_DIR ${PROJECT_BINARY_DIR}/data)
+set(TOLVAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvan)
+
+install(TARGETS tolvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    # The relocations are resolved at start and made read-only, as Debian builds its programs.
+    target_link_options(tolvan PRIVATE LINKER:-z,relro LINKER:-z,now)
+endif()
+
+# The desktop's files, the manual page and the package's documents.
+if(NOT WIN32)
+    configure_file(${TOLVAN_DATA_DIR}/tolvan.desktop.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop @ONLY)
+    configure_file(${TOLVAN_DATA_DIR}/tolvan.metainfo.xml.in ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml @ONLY)
+    configure_file(${TOLVAN_DATA_DIR}/tolvan.1.in ${TOLVAN_GENERATED_DIR}/tolvan.1 @ONLY)
+    configure_file(${TOLVAN_DATA_DIR}/changelog.in ${TOLVAN_GENERATED_DIR}/changelog @ONLY)
+
+    install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+    install(FILES ${TOLVAN_GENERATED_DIR}/${TOLVAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/tolvan.svg
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps RENAME ${TOLVAN_APP_ID}.svg)
+    # Rendered from the same SVG at build time (resources/CMakeLists.txt).
+    foreach(size ${TOLVAN_ICON_SIZES})
+        install(FILES ${TOLVAN_ICON_DIR}/tolvan_${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps RENAME ${TOLVAN_APP_ID}.png)
+    endforeach()
+
+    # Manual page and the package's copyright and change log, compressed as Debian keeps them (gzip -n:
+    # no name or time stamp inside, so the package is the same on every build).
+    find_program(TOLVAN_GZIP gzip REQUIRED DOC "gzip, compresses the manual page and the change log")
+    set(compressed "")
+    foreach(file tolvan.1 changelog)
+        set(in ${TOLVAN_GENERATED_DIR}/${file})
+        add_custom_command(OUTPUT ${in}.gz COMMAND ${TOLVAN_GZIP} -9nfk ${in} DEPENDS ${in} VERBATIM)
+        list(APPEND compressed ${in}.gz)
+    endforeach()
+    add_custom_target(tolvan_install_data ALL DEPENDS ${compressed})
+    install(FILES ${TOLVAN_GENERATED_DIR}/tolvan.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${TOLVAN_DATA_DIR}/copyright ${TOLVAN_GENERATED_DIR}/changelog.gz DESTINATION ${TOLVAN_DOC_DIR})
+endif()
+
+# cpack -G DEB
+set(CPACK_PACKAGE_NAME tolvan)
+set(CPACK_PACKAGE_VENDOR "${TOLVAN_AUTHOR}")
+set(CPACK_PACKAGE_CONTACT "${TOLVAN_AUTHOR} <${TOLVAN_CONTACT}>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vertical status descriptions for instant messengers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A messenger's status description is a single-line field. In Tolvan you\n"
+    "write the description over several lines, and Tolvan turns it into one\n"
+    "string whose lines are separated by a single line feed. Pasted into the\n"
+    "messenger (GG, Tlen), that string shows as a vertical description.\n"
+    "Tolvan also counts characters and lines, keeps a searchable base of saved\n"
+    "descriptions and offers eight text styles and a palette of special\n"
+    "characters. Its texts are Polish.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${TOLVAN_HOMEPAGE}")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window is laid out for Tahoma: fonts-wine has a compatible face; DejaVu is the fallback.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
+# A native Wayland window (app id = the desktop entry); without it the window runs through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
+include(CPack)
