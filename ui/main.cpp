@@ -1,3 +1,4 @@
+#include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
 #include "ui/controls/text_box.h"
 #include "ui/main_window.h"
@@ -15,5 +16,7 @@ int main(int argc, char **argv)
     InstallCloseSignals(&form);
     form.show();
     form.Memo1->setFocus(Qt::OtherFocusReason);
-    return app.exec();
+    const int code = app.exec();
+    KeepClipboardAfterExit();
+    return code;
 }
