@@ -4,9 +4,9 @@
 // vanish with Tolvan. Tolvan starts this program as it ends, while it still owns the clipboard, and
 // passes the owner window it had in the first argument. The program
 //   1. reads the text (UTF-8) from standard input until end of file;
-//   2. asks the owner for the TIMESTAMP it took the clipboard with, and takes the clipboard with that
+//   2. asks that owner for the TIMESTAMP it took the clipboard with, and takes the clipboard with that
 //      very time: the X server ignores the request when any program has taken the clipboard since,
-//      so a newer text is never replaced by ours;
+//      so a newer text is never replaced by ours; it gives up when the owner is not Tolvan's window;
 //   3. writes one byte to standard output, 'k' when it now owns the clipboard and 'n' otherwise, then
 //      closes it, so that Tolvan knows it may end;
 //   4. serves the text with the targets Tolvan offered until another program takes the clipboard, the
@@ -162,6 +162,12 @@ bool Keeper::TakeFrom(xcb_window_t owner)
         return false;
     std::memcpy(&m_since, xcb_get_property_value(stamp.get()), 4);
     if (m_since == XCB_CURRENT_TIME)
+        return false;
+    // The request went to whoever owned the clipboard when the server got it. Still owner's now, so
+    // owner had it all along (it is ending and takes it no more) and the time is owner's.
+    Reply<xcb_get_selection_owner_reply_t> still(
+        xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_a.clipboard), nullptr));
+    if (!still || still->owner != owner)
         return false;
 
     xcb_set_selection_owner(m_c, m_window, m_a.clipboard, m_since);

@@ -9,9 +9,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QtTest>
 
+#include <xcb/xcb.h>
+
 #include <csignal>
+#include <cstring>
 #include <memory>
 
 class TestClipboardKeeper : public QObject
@@ -25,6 +29,8 @@ private slots:
     void endWhileOwning_textStaysUntilAnotherProgramTakesIt();
     void endWithoutOwning_startsNothingAndLeavesTheClipboard_data();
     void endWithoutOwning_startsNothingAndLeavesTheClipboard();
+    void clipboardManagerRuns_getsTheTextAndNothingStarts();
+    void keeperForAnOwnerThatLostTheClipboard_givesUp();
 
 private:
     void startTolvan(const TempDataFolder &data);
@@ -106,6 +112,88 @@ QList<qint64> RunningKeepers()
     }
     return found;
 }
+
+// The window that owns the clipboard now.
+xcb_window_t ClipboardOwner()
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr), &std::free);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom ? atom->atom : 0), nullptr), &std::free);
+    const xcb_window_t window = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
+    xcb_disconnect(c);
+    return window;
+}
+
+// A clipboard manager as far as the ending program can tell: it owns CLIPBOARD_MANAGER and answers
+// the request to save the clipboard (SAVE_TARGETS), counting those requests.
+class ClipboardManager
+{
+public:
+    ClipboardManager() : m_c(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        m_manager = Intern("CLIPBOARD_MANAGER");
+        m_saveTargets = Intern("SAVE_TARGETS");
+        xcb_set_selection_owner(m_c, m_window, m_manager, XCB_CURRENT_TIME);
+        xcb_flush(m_c);
+        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Serve(); });
+    }
+    ~ClipboardManager()
+    {
+        m_notifier.reset();
+        xcb_disconnect(m_c);
+    }
+    bool owns() const
+    {
+        std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+            xcb_get_selection_owner_reply(m_c, xcb_get_selection_owner(m_c, m_manager), nullptr), &std::free);
+        return owner && owner->owner == m_window;
+    }
+    int saveRequests() const { return m_saveRequests; }
+
+private:
+    xcb_atom_t Intern(const char *name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    void Serve()
+    {
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST) {
+                const auto *request = reinterpret_cast<xcb_selection_request_event_t *>(event);
+                const bool save = request->selection == m_manager && request->target == m_saveTargets;
+                m_saveRequests += save ? 1 : 0;
+                xcb_selection_notify_event_t notify{};
+                notify.response_type = XCB_SELECTION_NOTIFY;
+                notify.time = request->time;
+                notify.requestor = request->requestor;
+                notify.selection = request->selection;
+                notify.target = request->target;
+                notify.property = save ? request->property : xcb_atom_t(XCB_ATOM_NONE);
+                xcb_send_event(m_c, 0, request->requestor, XCB_EVENT_MASK_NO_EVENT,
+                               reinterpret_cast<const char *>(&notify));
+                xcb_flush(m_c);
+            }
+            std::free(event);
+        }
+    }
+
+    xcb_connection_t *m_c;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_manager = XCB_ATOM_NONE;
+    xcb_atom_t m_saveTargets = XCB_ATOM_NONE;
+    int m_saveRequests = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
 
 } // namespace
 
@@ -276,6 +364,48 @@ void TestClipboardKeeper::endWithoutOwning_startsNothingAndLeavesTheClipboard()
     QCOMPARE(ReadClipboard(), others);
     QCOMPARE(Targets(), targets);
     QCOMPARE(m_other->state(), QProcess::Running);
+}
+
+// With a clipboard manager the ending program hands the text to it, as Qt does, and starts nothing.
+void TestClipboardKeeper::clipboardManagerRuns_getsTheTextAndNothingStarts()
+{
+    TempDataFolder data;
+    data.writeFile(QStringLiteral("conf.ini"), SettingsFile(true, true));
+    ClipboardManager manager;
+    QVERIFY(manager.owns());
+
+    startTolvan(data);
+    pressKeys(QStringLiteral("alt+o"));
+    // The manager answers while the program ends: wait with the event loop running.
+    QTRY_COMPARE_WITH_TIMEOUT(m_tolvan->state(), QProcess::NotRunning, 20000);
+    QCOMPARE(m_tolvan->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(manager.saveRequests(), 1);
+    QTest::qWait(500);
+    QVERIFY(RunningKeepers().isEmpty());
+}
+
+// The keeper takes the clipboard only from the window it was started for, and only while that window
+// still owns it: once another program has copied, it leaves that program's text alone.
+void TestClipboardKeeper::keeperForAnOwnerThatLostTheClipboard_givesUp()
+{
+    takeClipboard("pierwszy");
+    const xcb_window_t first = ClipboardOwner();
+    QVERIFY(first != XCB_WINDOW_NONE);
+    std::unique_ptr<QProcess> firstOwner = std::move(m_other);
+    takeClipboard("drugi");
+    QVERIFY(ClipboardOwner() != first);
+
+    QProcess keeper;
+    keeper.start(QStringLiteral(TOLVAN_KEEPER_EXE), {QStringLiteral("0x") + QString::number(first, 16)});
+    QVERIFY(keeper.waitForStarted());
+    keeper.write("nasz tekst");
+    keeper.closeWriteChannel();
+    QVERIFY(keeper.waitForFinished(10000));
+    QCOMPARE(keeper.readAllStandardOutput(), QByteArray("n"));
+    QCOMPARE(ReadClipboard(), QByteArray("drugi"));
+    QCOMPARE(m_other->state(), QProcess::Running);
+    firstOwner->kill();
+    firstOwner->waitForFinished(5000);
 }
 
 QTEST_GUILESS_MAIN(TestClipboardKeeper)

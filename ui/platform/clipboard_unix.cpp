@@ -167,9 +167,14 @@ void KeepClipboardAfterExit()
     // A clipboard manager takes the text from Qt as the application ends.
     if (SelectionOwner(c, "CLIPBOARD_MANAGER") != XCB_WINDOW_NONE)
         return;
+    // Qt learns of a loss only when it handles the event: ask the server, and accept only a window that
+    // this connection made (every id the server gives a client carries that client's base).
     const xcb_window_t owner = SelectionOwner(c, "CLIPBOARD");
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    if (owner == XCB_WINDOW_NONE || (owner & ~setup->resource_id_mask) != setup->resource_id_base)
+        return;
     const QString keeper = KeeperPath();
-    if (owner == XCB_WINDOW_NONE || keeper.isEmpty())
+    if (keeper.isEmpty())
         return;
     const char *display = x11->display() ? XDisplayString(x11->display()) : nullptr;
     StartKeeper(keeper, owner, g_ourText->text().toUtf8(), display);
