@@ -46,13 +46,6 @@ struct Atoms
         property;
 };
 
-xcb_atom_t Intern(xcb_connection_t *c, std::string_view name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.data()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 // The text in Latin-1, as a STRING target carries it; characters outside Latin-1 become '?'.
 std::string ToLatin1(const std::string &utf8)
 {
@@ -122,9 +115,18 @@ bool Keeper::TakeFrom(xcb_window_t owner)
         {&m_a.utf8String, "UTF8_STRING"},  {&m_a.text, "TEXT"},
         {&m_a.textPlain, "text/plain"},    {&m_a.property, "_TOLVAN_CLIPBOARD"},
     };
-    for (const auto &[atom, name] : names)
-        if ((*atom = Intern(m_c, name)) == XCB_ATOM_NONE)
-            return false;
+    // All requests first, then the replies: one round trip rather than one per name.
+    xcb_intern_atom_cookie_t cookies[std::size(names)];
+    for (size_t i = 0; i < std::size(names); ++i)
+        cookies[i] = xcb_intern_atom(m_c, 0, uint16_t(names[i].second.size()), names[i].second.data());
+    bool interned = true;
+    for (size_t i = 0; i < std::size(names); ++i) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_c, cookies[i], nullptr));
+        *names[i].first = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        interned = interned && *names[i].first != XCB_ATOM_NONE;
+    }
+    if (!interned)
+        return false;
 
     // The whole text must fit one request; a description never comes near the limit (16 MiB on a
     // server with big requests).
