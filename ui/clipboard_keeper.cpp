@@ -278,6 +278,12 @@ void Report(char result)
 
 int main(int argc, char **argv)
 {
+    // Descriptors Tolvan inherited from whoever started it (a shell's pipe, say) must not stay open for
+    // a day: someone may be waiting for their end.
+    if (::close_range(3, ~0U, 0) != 0) {
+        for (int fd = 3; fd < 1024; ++fd)
+            ::close(fd);
+    }
     // Tolvan may have gone before it reads our answer; that must not end us.
     std::signal(SIGPIPE, SIG_IGN);
     char *end = nullptr;
