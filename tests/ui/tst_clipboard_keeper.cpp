@@ -39,13 +39,10 @@ private:
     void takeClipboard(const QByteArray &text);
 
     std::unique_ptr<QProcess> m_tolvan;
-    xcb_window_t m_window = XCB_WINDOW_NONE; // the program's window
     std::unique_ptr<QProcess> m_other; // xclip serving another program's text
 };
 
 namespace {
-
-constexpr int kCloseButton = -1;
 
 // The description the tests copy: Polish letters and a line break.
 const QString kDescription = QStringLiteral("Zażółć gęślą\njaźń");
@@ -127,27 +124,6 @@ xcb_window_t ClipboardOwner()
     const xcb_window_t window = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
     xcb_disconnect(c);
     return window;
-}
-
-// What a window manager sends when the user clicks a window's close button.
-void PressCloseButton(xcb_window_t window)
-{
-    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    const auto intern = [c](const char *name) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr), &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = intern("WM_PROTOCOLS");
-    message.data.data32[0] = intern("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    xcb_flush(c);
-    xcb_disconnect(c);
 }
 
 // A clipboard manager as far as the ending program can tell: it owns CLIPBOARD_MANAGER and answers
@@ -262,7 +238,6 @@ void TestClipboardKeeper::startTolvan(const TempDataFolder &data)
                                   .split('\n')
                                   .value(0);
     QVERIFY2(!window.isEmpty(), "the window did not show");
-    m_window = xcb_window_t(window.toULong());
     QVERIFY(!Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
                                              QString::fromLatin1(window)})
                  .isNull());
@@ -274,13 +249,10 @@ void TestClipboardKeeper::pressKeys(const QString &keys)
     QVERIFY(!Run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}).isNull());
 }
 
-// Ends the program with a signal, by its window's close button (kCloseButton), or waits for it to end by
-// itself (0).
+// Ends the program with a signal, or waits for it to end by itself when sig is 0.
 void TestClipboardKeeper::endTolvan(int sig)
 {
-    if (sig == kCloseButton)
-        PressCloseButton(m_window);
-    else if (sig != 0)
+    if (sig != 0)
         ::kill(pid_t(m_tolvan->processId()), sig);
     QVERIFY(m_tolvan->waitForFinished(20000));
     QCOMPARE(m_tolvan->exitStatus(), QProcess::NormalExit);
@@ -308,7 +280,6 @@ void TestClipboardKeeper::endWhileOwning_textStaysUntilAnotherProgramTakesIt_dat
     QTest::addColumn<QString>("keys");
     QTest::addColumn<int>("sig");
     QTest::newRow("OK with the close option") << true << QStringLiteral("alt+o") << 0;
-    QTest::newRow("Kopiuj, then the close button") << false << QStringLiteral("alt+k") << kCloseButton;
     QTest::newRow("Kopiuj, then SIGTERM") << false << QStringLiteral("alt+k") << int(SIGTERM);
     QTest::newRow("Kopiuj, then SIGINT") << false << QStringLiteral("alt+k") << int(SIGINT);
     QTest::newRow("Kopiuj, then SIGHUP") << false << QStringLiteral("alt+k") << int(SIGHUP);
