@@ -42,8 +42,7 @@ template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct Atoms
 {
-    xcb_atom_t clipboard, targets, timestamp, multiple, saveTargets, atomPair, utf8String, text, textPlain,
-        property;
+    xcb_atom_t clipboard, targets, timestamp, multiple, saveTargets, atomPair, utf8String, text, textPlain, property;
 };
 
 // The text in Latin-1, as a STRING target carries it; characters outside Latin-1 become '?'.
@@ -109,11 +108,11 @@ private:
 bool Keeper::TakeFrom(xcb_window_t owner)
 {
     const std::pair<xcb_atom_t *, std::string_view> names[] = {
-        {&m_a.clipboard, "CLIPBOARD"},     {&m_a.targets, "TARGETS"},
-        {&m_a.timestamp, "TIMESTAMP"},     {&m_a.multiple, "MULTIPLE"},
+        {&m_a.clipboard, "CLIPBOARD"},      {&m_a.targets, "TARGETS"},
+        {&m_a.timestamp, "TIMESTAMP"},      {&m_a.multiple, "MULTIPLE"},
         {&m_a.saveTargets, "SAVE_TARGETS"}, {&m_a.atomPair, "ATOM_PAIR"},
-        {&m_a.utf8String, "UTF8_STRING"},  {&m_a.text, "TEXT"},
-        {&m_a.textPlain, "text/plain"},    {&m_a.property, "_TOLVAN_CLIPBOARD"},
+        {&m_a.utf8String, "UTF8_STRING"},   {&m_a.text, "TEXT"},
+        {&m_a.textPlain, "text/plain"},     {&m_a.property, "_TOLVAN_CLIPBOARD"},
     };
     // All requests first, then the replies: one round trip rather than one per name.
     xcb_intern_atom_cookie_t cookies[std::size(names)];

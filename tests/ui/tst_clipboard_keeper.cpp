@@ -135,8 +135,8 @@ public:
     {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
         m_window = xcb_generate_id(m_c);
-        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, 0, nullptr);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          screen->root_visual, 0, nullptr);
         m_manager = Intern("CLIPBOARD_MANAGER");
         m_saveTargets = Intern("SAVE_TARGETS");
         xcb_set_selection_owner(m_c, m_window, m_manager, XCB_CURRENT_TIME);
@@ -238,8 +238,8 @@ void TestClipboardKeeper::startTolvan(const TempDataFolder &data)
                                   .split('\n')
                                   .value(0);
     QVERIFY2(!window.isEmpty(), "the window did not show");
-    QVERIFY(!Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                             QString::fromLatin1(window)})
+    QVERIFY(!Run(QStringLiteral("xdotool"),
+                 {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(window)})
                  .isNull());
 }
 
