@@ -135,11 +135,13 @@ void StartKeeper(const QString &path, xcb_window_t owner, const QByteArray &utf8
     }
     ::close(in[1]);
 
-    QEventLoop loop;
-    QSocketNotifier answer(out[0], QSocketNotifier::Read);
-    QObject::connect(&answer, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kKeeperAnswerMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    {
+        QEventLoop loop;
+        QSocketNotifier answer(out[0], QSocketNotifier::Read);
+        QObject::connect(&answer, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kKeeperAnswerMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     ::close(out[0]);
 }
 
