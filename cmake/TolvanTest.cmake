@@ -14,14 +14,21 @@ function(tolvan_add_test)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# tolvan_add_x11_test(NAME <name> TARGET <test target> [ARGS <test functions...>])
-# Runs a test program again under a real X server (xvfb-run, xcb platform), for what Qt's offscreen
-# platform does not model: window activation, the X clipboard, the focus a real display gives.
+# tolvan_add_x11_test(NAME <name> (SOURCES <files...> [LIBS <targets...>] | TARGET <test target>) [ARGS <args...>])
+# Registers a Qt Test program that needs a real X server, for what Qt's offscreen platform does not model:
+# window activation, the X clipboard, the focus a real display gives. With SOURCES it builds the program;
+# with TARGET it runs an existing test program again (ARGS picks its test functions). CTest runs it on an
+# Xvfb of its own (scripts/with-xvfb.sh), labelled x11; the programs it starts use the xcb platform.
 function(tolvan_add_x11_test)
-    cmake_parse_arguments(T "" "NAME;TARGET" "ARGS" ${ARGN})
-    find_program(TOLVAN_XVFB_RUN xvfb-run REQUIRED)
-    add_test(NAME ${T_NAME}
-             COMMAND ${TOLVAN_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_TARGET}> ${T_ARGS})
+    cmake_parse_arguments(T "" "NAME;TARGET" "SOURCES;LIBS;ARGS" ${ARGN})
+    find_program(TOLVAN_XVFB Xvfb REQUIRED DOC "Debian: xvfb")
+    if(T_SOURCES)
+        add_executable(${T_NAME} ${T_SOURCES})
+        target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
+        set(T_TARGET ${T_NAME})
+    endif()
+    add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb.sh $<TARGET_FILE:${T_TARGET}> ${T_ARGS})
+    # Timing on a loaded machine: two of these never run at once.
     set_tests_properties(${T_NAME} PROPERTIES LABELS x11 ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300
-                         RESOURCE_LOCK xvfb)
+                                              RESOURCE_LOCK xvfb)
 endfunction()

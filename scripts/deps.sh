@@ -1,8 +1,8 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when they are missing.
-TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core"
+TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core libxcb1-dev libx11-dev"
 # The install-tree tests: the desktop's validators, man, an X server with xdotool and xprop for the
 # window class; the screen-reader test: a session bus, the AT-SPI bus and pyatspi as the reader.
-TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xdotool x11-utils dbus at-spi2-core python3-pyatspi"
+TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xclip xdotool x11-utils dbus at-spi2-core python3-pyatspi"
 
 tolvan_install_deps() {
     local missing=""

@@ -1,4 +1,5 @@
 #include "settings/platform/data_folder.h"
+#include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
 #include "ui/platform/single_instance.h"
 #include "ui/controls/text_box.h"
@@ -27,5 +28,7 @@ int main(int argc, char **argv)
     InstallCloseSignals(&form);
     form.show();
     form.Memo1->setFocus(Qt::OtherFocusReason);
-    return app.exec();
+    const int code = app.exec();
+    KeepClipboardAfterExit();
+    return code;
 }

@@ -73,3 +73,6 @@ bool SetClipboardText(const QByteArray &text)
         GlobalFree(memory);
     return done;
 }
+
+// The system keeps clipboard data after the program that put it there has ended.
+void KeepClipboardAfterExit() {}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs a command on an X server of its own: Xvfb picks a free display itself (-displayfd), so runs that
+# overlap never race for a display number as `xvfb-run -a` does. The server ends with the command.
+# Usage: scripts/with-xvfb.sh <command> [args...]
+set -uo pipefail
+work="$(mktemp -d)"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 $xvfb 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+"$@"
