@@ -1,5 +1,5 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when they are missing.
-TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core"
+TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core xvfb xauth xdotool xclip"
 
 tolvan_install_deps() {
     local missing=""
