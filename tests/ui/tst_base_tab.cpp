@@ -474,7 +474,8 @@ void TestBaseTab::scrolling_wholeRows()
         QCOMPARE(SelectedRows(f), QList<int>{60});
     } else {
         QScrollBar *bar = list->verticalScrollBar();
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
     }
     const int top = list->TopItem();
     QVERIFY(top > 0);
@@ -510,7 +511,8 @@ void TestBaseTab::countLabel_showsWholeCount()
     Click(f->BitBtn1);
     QCOMPARE(f->lOpisy->text(), shown);
     const QRect label = f->lOpisy->geometry();
-    QVERIFY2(label.width() >= f->lOpisy->fontMetrics().horizontalAdvance(shown), qPrintable(QString::number(label.width())));
+    QVERIFY2(label.width() >= f->lOpisy->fontMetrics().horizontalAdvance(shown),
+             qPrintable(QString::number(label.width())));
     QVERIFY(f->TabSheet2->rect().contains(label));
     QVERIFY(label.left() > f->Label19->geometry().right());
     QVERIFY(f->Label19->geometry().left() > f->Edit2->geometry().right());

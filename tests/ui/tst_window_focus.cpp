@@ -37,7 +37,10 @@ void ClickAt(QWidget *widget, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::
     QWidget *window = widget->window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, modifiers, widget->mapTo(window, pos));
 }
-void Click(QWidget *widget) { ClickAt(widget, widget->rect().center()); }
+void Click(QWidget *widget)
+{
+    ClickAt(widget, widget->rect().center());
+}
 
 void ClickTab(TForm1 *f, QWidget *page)
 {
@@ -251,6 +254,12 @@ void TestWindowFocus::tabSwitch_toBase_focusesList()
     QCOMPARE(QApplication::focusWidget(), f->TabSheet1);
     SwitchTab(f, f->TabSheet2, byKey);
     QCOMPARE(QApplication::focusWidget(), f->ListView1);
+
+    // From the page itself Tab goes on to the page's first control.
+    SwitchTab(f, f->TabSheet1, byKey);
+    QCOMPARE(QApplication::focusWidget(), f->TabSheet1);
+    Press(f, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f->Memo1);
 }
 
 QTEST_MAIN(TestWindowFocus)
