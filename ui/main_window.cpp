@@ -256,7 +256,7 @@ void TForm1::CreateBaseTab()
     Label7 = MakeLabel(tab, "Label7", QStringLiteral("Szukaj:"), 15, 143, 35, 13);
     Edit2 = Place(new TEdit(tab), "Edit2", 56, 140, 161, 21);
     Label19 = MakeLabel(tab, "Label19", QStringLiteral("Ilośc opisów:"), 232, 143, 62, 13);
-    lOpisy = MakeLabel(tab, "lOpisy", QStringLiteral("0"), 300, 143, 30, 13);
+    lOpisy = MakeLabel(tab, "lOpisy", QStringLiteral("0"), 300, 143, 6, 13); // grows with the count
     Memo2 = Place(new TMemo(tab), "Memo2", 8, 170, 230, 72);
     Memo2->SetMaxLength(70);
     Memo2->setTabChangesFocus(true);
@@ -275,7 +275,8 @@ void TForm1::CreateBaseTab()
     Usuwszystkie1 = MakeAction(PopupMenu1, "Usuwszystkie1", QStringLiteral("Usuń &wszystkie"),
                                QKeySequence(Qt::CTRL | Qt::Key_Delete));
     N1 = MakeSeparator(PopupMenu1, "N1");
-    Zmie1 = MakeAction(PopupMenu1, "Zmie1", QStringLiteral("Z&mień"), QKeySequence(Qt::Key_Return));
+    // Either Enter key edits; the menu names the key Enter.
+    Zmie1 = MakeAction(PopupMenu1, "Zmie1", QStringLiteral("Z&mień"), QKeySequence(Qt::Key_Enter));
     Przeniewgre1 = MakeAction(PopupMenu1, "Przeniewgre1", QStringLiteral("Przenieś w &góre"),
                               QKeySequence(Qt::CTRL | Qt::Key_Up));
     Przeniewd1 =
@@ -392,11 +393,10 @@ void TForm1::ConnectEvents()
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     Edit2->OnChange = [this] { Edit2Change(); };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
-        const auto inside = [this](QWidget *w) { return w && (w == TabSheet2 || TabSheet2->isAncestorOf(w)); };
-        if (inside(now) && !inside(old))
-            TabSheet2Enter();
-    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusMoved(now); });
+    for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4})
+        page->installEventFilter(this);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { m_focusToShownPage = false; });
 
     // Check boxes and radio buttons run their handlers on every change of state, by the user or by
     // the program, enabled or not; a radio button only for the one that becomes checked.
@@ -430,8 +430,56 @@ TMemo *TForm1::ActiveBox() const
     return nullptr;
 }
 
+void TForm1::FocusMoved(QWidget *now)
+{
+    // The window losing the activation takes the focus from its control, and getting the activation
+    // back returns it there; a popup or another window in between is not a control of this window.
+    // So the page is entered only when the focus comes to it from another control of this window.
+    if (!now || !isAncestorOf(now))
+        return;
+    const QWidget *previous = m_lastFocus;
+    m_lastFocus = now;
+    if (previous && TabSheet2->isAncestorOf(now) && !TabSheet2->isAncestorOf(previous))
+        TabSheet2Enter();
+}
+
+// A page switch gives the focus to the page itself, not to a control on it: Qt would hand it to the
+// control of the new page that had it last, which would count as entering that control (Memo1's
+// refresh would overwrite an entry picked on the base tab). While a page with the focus inside is
+// being hidden the focus is taken away, so that Qt neither moves it to the next control of the
+// window nor hands it on; the page shown next takes it.
+void TForm1::PageHiding(QWidget *page)
+{
+    if (!page->isHidden())
+        return;
+    // A page that holds the focus itself has lost it already when its switch hides it.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus ? !page->isAncestorOf(focus) : m_lastFocus != page)
+        return;
+    m_focusToShownPage = true;
+    if (focus)
+        focus->clearFocus();
+}
+
+void TForm1::PageShown(QWidget *page)
+{
+    if (!m_focusToShownPage || page != PageControl1->currentWidget())
+        return;
+    m_focusToShownPage = false;
+    page->setFocus(Qt::OtherFocusReason);
+}
+
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == TabSheet1 || watched == TabSheet2 || watched == TabSheet3 || watched == TabSheet4) {
+        // A page gets its size when it is first shown.
+        if (watched == TabSheet2 && event->type() == QEvent::Resize)
+            PlaceCount();
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            PageHiding(static_cast<QWidget *>(watched));
+        else if (event->type() == QEvent::Show && !event->spontaneous())
+            PageShown(static_cast<QWidget *>(watched));
+    }
     if (watched == Label12 && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && Label12->rect().contains(mouse->position().toPoint()))

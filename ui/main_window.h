@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -176,9 +177,19 @@ private:
     void ApplyNetworkLimit(int n);
     // Offers a key typed in the base list (or its in-place editor) to the context menu's shortcuts.
     bool ListView1ShortcutKey(QKeyEvent *event);
+    // lOpisy shows the number of entries, whole.
+    void ShowCount(int count);
+    void PlaceCount();
+    // Follows the keyboard focus between the controls of this window; runs TabSheet2Enter.
+    void FocusMoved(QWidget *now);
+    // A page switch leaves the focus on the page shown, when it was on the page that went away.
+    void PageHiding(QWidget *page);
+    void PageShown(QWidget *page);
 
     bool m_closed = false;
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;
+    QPointer<QWidget> m_lastFocus; // the control of this window that had the focus last
+    bool m_focusToShownPage = false;
 };

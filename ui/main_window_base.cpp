@@ -63,6 +63,10 @@ void MakeStorable(QByteArray &s)
     s = out;
 }
 
+// Where CreateBaseTab places "Ilośc opisów:" and the count after it.
+constexpr int kCountCaptionLeft = 232;
+constexpr int kCountLeft = 300;
+
 // Resumes the list's redrawing however the block that suspended it ends.
 class UpdateGuard
 {
@@ -95,12 +99,29 @@ void MoveEntry(TListView *list, int firstSelected, int to)
 void TForm1::ListView1Change(int)
 {
     const int count = ListView1->Count();
-    // Runs for every entry that a select all, search or load touches: the label is redrawn only when
-    // the count moved.
-    const QString text = QString::number(count);
-    if (lOpisy->text() != text)
-        lOpisy->setText(text);
+    ShowCount(count);
     BitBtn2->setEnabled(count >= 1);
+}
+
+void TForm1::ShowCount(int count)
+{
+    // Runs for every entry that a select all, search or load touches: the label changes only when the
+    // count moved.
+    const QString text = QString::number(count);
+    if (lOpisy->text() == text)
+        return;
+    lOpisy->setText(text);
+    PlaceCount();
+}
+
+void TForm1::PlaceCount()
+{
+    // The count label is as wide as its text. A count too long for the rest of the page moves it
+    // left together with its caption, so that the whole number stays in view.
+    const int width = lOpisy->sizeHint().width();
+    const int shift = std::max(0, kCountLeft + width - TabSheet2->width());
+    Label19->move(kCountCaptionLeft - shift, Label19->y());
+    lOpisy->setGeometry(kCountLeft - shift, lOpisy->y(), width, lOpisy->height());
 }
 
 void TForm1::ListView1SelectItem(int item, bool selected)
@@ -130,7 +151,7 @@ void TForm1::u(int)
 void TForm1::ListView1Edited(int item, QByteArray &s)
 {
     Usu1->setShortcut(QKeySequence(Qt::Key_Delete));
-    Zmie1->setShortcut(QKeySequence(Qt::Key_Return));
+    Zmie1->setShortcut(QKeySequence(Qt::Key_Enter));
     MakeStorable(s);
     ListView1->SetSelected(item, true);
 }
@@ -152,8 +173,8 @@ bool TForm1::ListView1ShortcutKey(QKeyEvent *event)
 {
     int key = event->key();
     // Both Enter keys are one key to the menu, and the keypad's arrows and Del are the arrows and Del.
-    if (key == Qt::Key_Enter)
-        key = Qt::Key_Return;
+    if (key == Qt::Key_Return)
+        key = Qt::Key_Enter;
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const QKeyCombination pressed(modifiers, Qt::Key(key));
@@ -198,7 +219,7 @@ void TForm1::BitBtn2Click()
             ListView1->SetSelected(ListView1->TopItem(), true);
     } catch (...) {
     }
-    lOpisy->setText(QString::number(ListView1->Count()));
+    ShowCount(ListView1->Count());
     // No list event follows the last removal; the button follows the count here as it does elsewhere.
     BitBtn2->setEnabled(ListView1->Count() >= 1);
 }

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +69,11 @@ QList<QAction *> MenuItems(TForm1 *f)
             f->N2,    f->Zaznaczwszystkie1, f->Kopiujdoschowka1};
 }
 
+int RowHeight(TForm1 *f)
+{
+    return f->ListView1->visualRect(f->ListView1->model()->index(0, 0)).height();
+}
+
 QColor SearchBoxColour(TForm1 *f)
 {
     return f->Edit2->palette().color(QPalette::Base);
@@ -117,10 +123,16 @@ private slots:
     void search_data();
     void search();
     void search_emptyingAndScrolling();
+    void scrolling_wholeRows_data();
+    void scrolling_wholeRows();
+    void countLabel_showsWholeCount_data();
+    void countLabel_showsWholeCount();
     void add_data();
     void add();
     void edit_duplicateAcceptedAndShortcutsBack();
     void edit_escLeavesDelAndEnterInactive();
+    void edit_eitherEnterKey_menuSaysEnter_data();
+    void edit_eitherEnterKey_menuSaysEnter();
     void edit_notSelectedEntryShownWithOldCaption();
     void edit_pastedLineBreaksBecomeLf();
     void edit_ctrlAAndCtrlCActOnTheList();
@@ -420,11 +432,12 @@ void TestBaseTab::search_emptyingAndScrolling()
     QCOMPARE(SelectedRows(f), (QList<int>{60, 70}));
     QCOMPARE(f->Memo2->Text(), QByteArray("szukany opis"));
     QCOMPARE(Clipboard(), u"szukany opis"_s);
-    QCOMPARE(f->ListView1->ItemTop(60), 50);
+    const int matchTop = f->ListView1->ItemTop(60);
+    QVERIFY2(qAbs(matchTop - 50) <= RowHeight(f) / 2, qPrintable(QString::number(matchTop)));
     Type(f->Edit2, u"x"_s);
     QCOMPARE(f->ListView1->SelCount(), 0);
     QCOMPARE(SearchBoxColour(f), QColor(255, 125, 125));
-    QCOMPARE(f->ListView1->ItemTop(60), 50); // no scrolling without a match
+    QCOMPARE(f->ListView1->ItemTop(60), matchTop); // no scrolling without a match
     QTest::keyClick(f->Edit2, Qt::Key_Backspace);
     QCOMPARE(SelectedRows(f), (QList<int>{60, 70}));
     QCOMPARE(SearchBoxColour(f), WindowColour(f));
@@ -436,6 +449,80 @@ void TestBaseTab::search_emptyingAndScrolling()
     QCOMPARE(f->ListView1->SelCount(), 0);
     QCOMPARE(SearchBoxColour(f), WindowColour(f));
     QCOMPARE(f->Edit1->Text(), QByteArray("szukany opis"));
+}
+
+void TestBaseTab::scrolling_wholeRows_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::newRow("search") << u"search"_s;
+    QTest::newRow("click below the scroll bar's slider") << u"page down"_s;
+}
+
+// The list scrolls by whole rows: the top row is never cut, and the entry the delete command takes
+// as the top visible one is the one the user sees whole at the top.
+void TestBaseTab::scrolling_wholeRows()
+{
+    QFETCH(QString, gesture);
+
+    Window w;
+    QList<QByteArray> entries = Numbered(100);
+    entries[60] = "szukany opis";
+    TForm1 *f = StartOnBase(w, entries);
+    TListView *list = f->ListView1;
+    if (gesture == u"search"_s) {
+        Type(f->Edit2, u"szuk"_s);
+        QCOMPARE(SelectedRows(f), QList<int>{60});
+    } else {
+        QScrollBar *bar = list->verticalScrollBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(bar->width() / 2, bar->height() - bar->width() - 4));
+    }
+    const int top = list->TopItem();
+    QVERIFY(top > 0);
+    QCOMPARE(list->ItemTop(top), 0);
+
+    ClickRow(f, top + 2);
+    Press(f, Qt::Key_Delete);
+    QCOMPARE(f->ListView1->Count(), 99);
+    QCOMPARE(list->ItemTop(list->TopItem()), 0);
+    QCOMPARE(SelectedRows(f), QList<int>{list->TopItem()});
+    QCOMPARE(f->Edit1->Text(), entries.at(top));
+}
+
+void TestBaseTab::countLabel_showsWholeCount_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("9, one added") << 9 << u"10"_s;
+    QTest::newRow("99,999, one added") << 99999 << u"100000"_s;
+    QTest::newRow("none, one added") << 0 << u"1"_s;
+}
+
+// "Ilośc opisów:" with the count after it, whole, however many digits it has.
+void TestBaseTab::countLabel_showsWholeCount()
+{
+    QFETCH(int, entries);
+    QFETCH(QString, shown);
+
+    Window w;
+    TForm1 *f = StartOnBase(w, Numbered(entries));
+    QCOMPARE(f->lOpisy->text(), QString::number(entries));
+    Type(f->Memo2, u"nowy"_s);
+    Click(f->BitBtn1);
+    QCOMPARE(f->lOpisy->text(), shown);
+    const QRect label = f->lOpisy->geometry();
+    QVERIFY2(label.width() >= f->lOpisy->fontMetrics().horizontalAdvance(shown),
+             qPrintable(QString::number(label.width())));
+    QVERIFY(f->TabSheet2->rect().contains(label));
+    QVERIFY(label.left() > f->Label19->geometry().right());
+    QVERIFY(f->Label19->geometry().left() > f->Edit2->geometry().right());
+    QCOMPARE(f->Label19->width(), f->Label19->sizeHint().width());
+
+    // Deleting them all narrows it again.
+    ClickRow(f, 0);
+    Press(f, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f->lOpisy->text(), u"0"_s);
+    QCOMPARE(f->lOpisy->width(), f->lOpisy->sizeHint().width());
 }
 
 void TestBaseTab::add_data()
@@ -503,7 +590,7 @@ void TestBaseTab::edit_duplicateAcceptedAndShortcutsBack()
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "a"}));
     QCOMPARE(SelectedRows(f), QList<int>{1});
     QCOMPARE(f->Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
-    QCOMPARE(f->Zmie1->shortcut(), QKeySequence(Qt::Key_Return));
+    QCOMPARE(f->Zmie1->shortcut(), QKeySequence(Qt::Key_Enter));
     QTRY_VERIFY(f->ListView1->hasFocus());
 
     // Del works on the list again.
@@ -540,6 +627,38 @@ void TestBaseTab::edit_escLeavesDelAndEnterInactive()
     QCOMPARE(f->Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
     Press(f, Qt::Key_Delete);
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"b", "a"}));
+}
+
+void TestBaseTab::edit_eitherEnterKey_menuSaysEnter_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << Qt::KeyboardModifiers(Qt::NoModifier) << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << Qt::KeyboardModifiers(Qt::KeypadModifier) << int(Qt::Key_Enter);
+}
+
+void TestBaseTab::edit_eitherEnterKey_menuSaysEnter()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, key);
+
+    Window w;
+    TForm1 *f = StartOnBase(w, {"a", "b"});
+    // The menu shows the key as the program's help names it.
+    QCOMPARE(f->Zmie1->shortcut().toString(QKeySequence::NativeText), u"Enter"_s);
+    ClickRow(f, 1);
+    Press(f, Qt::Key(key), modifiers);
+    QVERIFY(f->ListView1->IsEditing());
+    QCOMPARE(f->ListView1->InPlaceEditor()->text(), u"b"_s);
+    Type(f->ListView1->InPlaceEditor(), u"c"_s);
+    Press(f, Qt::Key(key), modifiers);
+    QVERIFY(!f->ListView1->IsEditing());
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "c"}));
+    QCOMPARE(f->Zmie1->shortcut().toString(QKeySequence::NativeText), u"Enter"_s);
+
+    // And edits again.
+    Press(f, Qt::Key(key), modifiers);
+    QVERIFY(f->ListView1->IsEditing());
 }
 
 void TestBaseTab::edit_notSelectedEntryShownWithOldCaption()

@@ -683,8 +683,16 @@ void tst_list_view::scrolling_topItemAndItemTop()
     f.list->ScrollBy(f.list->ItemTop(20) - 2 * rowHeight);
     QCOMPARE(f.list->TopItem(), 18);
     QCOMPARE(f.list->ItemTop(20), 2 * rowHeight);
-    f.list->ScrollBy(-rowHeight / 2);
-    QCOMPARE(f.list->TopItem(), 17); // partly shown
+    // The list scrolls by whole rows, to the nearest one: the top row is always shown whole.
+    f.list->ScrollBy(-rowHeight / 2 + 1);
+    QCOMPARE(f.list->TopItem(), 18);
+    QCOMPARE(f.list->ItemTop(18), 0);
+    f.list->ScrollBy(-rowHeight / 2 - 1);
+    QCOMPARE(f.list->TopItem(), 17);
+    QCOMPARE(f.list->ItemTop(17), 0);
+    f.list->ScrollBy(3 * rowHeight - rowHeight / 2 + 1);
+    QCOMPARE(f.list->TopItem(), 20);
+    QCOMPARE(f.list->ItemTop(20), 0);
 }
 
 QTEST_MAIN(tst_list_view)

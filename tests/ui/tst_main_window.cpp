@@ -172,7 +172,7 @@ void TestMainWindow::contextMenu()
                                QStringLiteral("Przenieś w &góre"), QStringLiteral("Przenieś w &dół"),
                                QString(),                       QStringLiteral("&Zaznacz wszystkie"),
                                QStringLiteral("&Kopiuj do schowka")};
-    const QList<QKeySequence> keys{Qt::Key_Delete, Qt::CTRL | Qt::Key_Delete, {}, Qt::Key_Return,
+    const QList<QKeySequence> keys{Qt::Key_Delete, Qt::CTRL | Qt::Key_Delete, {}, Qt::Key_Enter,
                                    Qt::CTRL | Qt::Key_Up, Qt::CTRL | Qt::Key_Down, {}, Qt::CTRL | Qt::Key_A,
                                    Qt::CTRL | Qt::Key_C};
     for (int i = 0; i < 9; ++i) {

@@ -156,7 +156,8 @@ TListView::TListView(QWidget *parent) : QListView(parent)
     setEditTriggers(NoEditTriggers);
     setUniformItemSizes(true);
     setLayoutMode(SinglePass);
-    setVerticalScrollMode(ScrollPerPixel);
+    // A report view scrolls in whole rows: the top row is always shown whole.
+    setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     setIconSize(QSize(16, 16));
     setTextElideMode(Qt::ElideRight);
@@ -410,8 +411,11 @@ void TListView::ScrollBy(int dy)
 {
     FlushRemovals();
     executeDelayedItemsLayout();
+    // The distance goes to the nearest whole number of rows (half a row and more rounds away from 0).
+    const int row = RowHeight();
+    const int rows = (dy + (dy < 0 ? -row / 2 : row / 2)) / row;
     QScrollBar *bar = verticalScrollBar();
-    bar->setValue(bar->value() + dy);
+    bar->setValue(bar->value() + rows);
 }
 
 void TListView::BeginUpdate()

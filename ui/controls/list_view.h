@@ -52,7 +52,7 @@ public:
 
     int TopItem() const;          // -1 when empty
     int ItemTop(int index) const; // vertical position of the entry's line in the client area
-    void ScrollBy(int dy);        // in pixels
+    void ScrollBy(int dy);        // in pixels, rounded to whole rows
 
     // Opens the in-place editor: OnEditing runs first. Enter or the editor losing the focus accepts
     // (OnEdited, then the text is stored as the caption through SetCaption); Esc abandons and raises
