@@ -41,3 +41,16 @@ QByteArray TempDataFolder::readFile(const QString &name) const
 }
 
 bool TempDataFolder::exists(const QString &name) const { return QFile::exists(dataFolder() + name); }
+
+#ifdef Q_OS_UNIX
+bool CatchesSignal(qint64 pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+#endif
