@@ -166,6 +166,7 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
         moments.append(settingsSaved + (ended - settingsSaved) * (k + 1) / 3);
     QCOMPARE(moments.size(), Kills);
 
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     int newBases = 0;
     int newSettingsFiles = 0;
     int leftovers = 0;
@@ -185,8 +186,7 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
 
         const QByteArray base = data.readFile(QStringLiteral("opisy.txt"));
         const QByteArray settings = data.readFile(QStringLiteral("conf.ini"));
-        const QByteArray when =
-            " killed " + QByteArray::number(std::chrono::duration<double, std::milli>(moment).count()) + " ms after SIGTERM";
+        const QByteArray when = " killed " + QByteArray::number(ms(moment)) + " ms after SIGTERM";
         QVERIFY2(base == oldBase || base == newBase, ("opisy.txt is neither old nor new," + when).constData());
         QVERIFY2(settings == OldSettings || settings == newSettings,
                  ("conf.ini is neither old nor new," + when).constData());
@@ -197,7 +197,6 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
             ++leftovers;
         }
     }
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     qInfo("base in place %.1f ms after the stop signal, settings %.1f ms, end %.1f ms; %d kills from 0 to %.1f ms "
           "left the new base %d times, the new settings %d times, a temporary file %d times",
           ms(baseSaved), ms(settingsSaved), ms(ended), Kills, ms(moments.last()), newBases, newSettingsFiles,
