@@ -3,6 +3,7 @@
 #include "settings/profile_file.h"
 #include "settings/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,6 +70,14 @@ bool SameNumbers(const Settings &a, const Settings &b)
            a.Left == b.Left && a.Top == b.Top && a.Rows.size() == b.Rows.size();
 }
 
+// A folder in memory where there is one: each save syncs its file to the disk, which on a busy disk
+// takes longer than all the rest of a run.
+QString ScratchFolderTemplate()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    return (QDir(memory).exists() ? memory : QDir::tempPath()) + QStringLiteral("/tolvan-fuzz-XXXXXX");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -93,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Loaded, saved over the same file and loaded again, every number and flag and the number of rows
     // stay. (Texts need not: a value in quotes loses them at each reading.)
-    static const QTemporaryDir folder;
+    static const QTemporaryDir folder(ScratchFolderTemplate());
     const QString path = folder.filePath(SettingsFileName());
     {
         QFile out(path);
