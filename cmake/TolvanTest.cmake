@@ -1,3 +1,11 @@
+# What the tests of a sanitizer build (TOLVAN_SANITIZE) run with, also handed on to the programs they
+# start: leaks are checked at exit, undefined behaviour stops the process with a stack trace, and the
+# few leaks inside the uninstrumented system libraries are suppressed (see the file).
+set(TOLVAN_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+
 # tolvan_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI])
 # Registers a Qt Test executable with CTest, labelled unit or gui. GUI tests run on the offscreen platform.
 function(tolvan_add_test)
@@ -10,6 +18,9 @@ function(tolvan_add_test)
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     else()
         set_tests_properties(${T_NAME} PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    if(TOLVAN_SANITIZE)
+        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_ENV})
     endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
 endfunction()

@@ -3,10 +3,13 @@ TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-de
 # The install-tree tests: the desktop's validators, man, an X server with xdotool and xprop for the
 # window class; the screen-reader test: a session bus, the AT-SPI bus and pyatspi as the reader.
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xclip xdotool x11-utils dbus at-spi2-core python3-pyatspi"
+# CI's fuzz step (scripts/ci/fuzz_smoke.sh) builds the libFuzzer targets with clang.
+TOLVAN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
+# tolvan_install_deps [package...]: the given packages, or the build's when none are given.
 tolvan_install_deps() {
     local missing=""
-    for p in $TOLVAN_PACKAGES; do
+    for p in ${*:-$TOLVAN_PACKAGES}; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
@@ -24,5 +27,6 @@ tolvan_build() {
     local launcher=""
     command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
     CCACHE_BASEDIR="$TOLVAN_ROOT" CCACHE_NOHASHDIR=1 cmake -S "$TOLVAN_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher "$@" || return 1
-    CCACHE_BASEDIR="$TOLVAN_ROOT" CCACHE_NOHASHDIR=1 cmake --build "$dir" -j2 || return 1
+    # TOLVAN_BUILD_TARGETS, when set, names the targets to build instead of all.
+    CCACHE_BASEDIR="$TOLVAN_ROOT" CCACHE_NOHASHDIR=1 cmake --build "$dir" -j2 ${TOLVAN_BUILD_TARGETS:+--target $TOLVAN_BUILD_TARGETS} || return 1
 }

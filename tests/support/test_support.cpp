@@ -67,3 +67,16 @@ bool makeUnreadable(const QString &path, const QString &kind)
 #endif
     return false;
 }
+
+#ifdef Q_OS_UNIX
+bool CatchesSignal(qint64 pid, int sig)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+#endif

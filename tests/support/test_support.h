@@ -34,6 +34,9 @@ private:
 #include <csignal>
 #include <sys/resource.h>
 
+// True once the process has a handler installed for sig (Linux: the SigCgt mask in /proc).
+bool CatchesSignal(qint64 pid, int sig);
+
 // Makes writes past `bytes` into any regular file fail for the object's lifetime. Unlike permissions,
 // this also stops root, which the tests may run as.
 class FileSizeLimit

@@ -16,22 +16,6 @@ private slots:
     void stopSignal_savesBaseAndSettings();
 };
 
-namespace {
-
-// True once the process has a handler installed for sig (Linux: the SigCgt mask in /proc).
-bool CatchesSignal(qint64 pid, int sig)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
-    return false;
-}
-
-} // namespace
-
 void TestSignalClose::stopSignal_savesBaseAndSettings_data()
 {
     QTest::addColumn<int>("sig");
@@ -56,6 +40,8 @@ void TestSignalClose::stopSignal_savesBaseAndSettings()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
+    // What the program prints (a sanitizer's report among it) shows in this test's output.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(TOLVAN_EXE), {});
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(CatchesSignal(process.processId(), sig), 20000);
@@ -71,6 +57,7 @@ void TestSignalClose::stopSignal_savesBaseAndSettings()
         ::kill(pid, SIGINT);
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 
     QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), QByteArray("jeden\xA0" "dwa\r\ntrzy\r\n"));
     const QByteArray ini = data.readFile(QStringLiteral("conf.ini"));
