@@ -42,4 +42,7 @@ function(tolvan_add_x11_test)
     # Timing on a loaded machine: two of these never run at once.
     set_tests_properties(${T_NAME} PROPERTIES LABELS x11 ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300
                                               RESOURCE_LOCK xvfb)
+    if(TOLVAN_SANITIZE)
+        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_ENV})
+    endif()
 endfunction()
