@@ -133,17 +133,31 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
     // Tab moves on to the next control; the description never holds typed tabs.
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
+    // Both are told of every change of the text; counting either is enough, counting both is safe.
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::ContentsChanged);
+    connect(document(), &QTextDocument::contentsChanged, this, &TMemo::ContentsChanged);
 }
 
 TMemo::~TMemo()
 {
     // The document goes with the base class; no change it reports then may reach a handler.
     disconnect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
+    disconnect(document(), nullptr, this, nullptr);
+}
+
+void TMemo::ContentsChanged()
+{
+    ++m_contentsChanges;
 }
 
 QByteArray TMemo::Text() const
 {
+    // Built again only after the contents changed: the refresh, the style list and the start ask for
+    // it many times between two changes of a long description.
+    if (m_cachedTextAt == m_contentsChanges)
+        return m_cachedText;
     QByteArray text;
+    text.reserve(Length());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block != document()->begin())
             text += kLineBreak;
@@ -151,6 +165,8 @@ QByteArray TMemo::Text() const
         // no-break space (0xA0) into a plain one.
         text += EncodeText(block.text());
     }
+    m_cachedText = text;
+    m_cachedTextAt = m_contentsChanges;
     return text;
 }
 
@@ -162,25 +178,49 @@ void TMemo::SetText(const QByteArray &text)
         return;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
-        if (!current.isEmpty() && normalised.startsWith(current)) {
-            // Text added at the end (the reverse style adds a long text one character at a time):
-            // only the new part is laid out, instead of the whole document again. The caret, the
-            // scroll position and the undo history end as setPlainText leaves them.
-            QTextCursor end(document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(ToDocumentText(normalised.mid(current.size())));
-            document()->clearUndoRedoStacks();
-            setTextCursor(QTextCursor(document()));
-        } else {
+        if (!current.isEmpty() && normalised.startsWith(current))
+            AppendNormalised(normalised.mid(current.size()));
+        else
             setPlainText(ToDocumentText(normalised));
-        }
     }
     RaiseChange();
 }
 
+void TMemo::AppendText(const QByteArray &tail)
+{
+    if (tail.isEmpty())
+        return;
+    // The whole text holds no lone CR or LF, so normalising it together with the tail changes the
+    // tail alone (an LF after the final CR LF is a break of its own).
+    const QByteArray added = NormaliseBreaks(tail);
+    {
+        QScopedValueRollback<bool> quiet(m_quiet, true);
+        if (Length() == 0)
+            setPlainText(ToDocumentText(added));
+        else
+            AppendNormalised(added);
+    }
+    RaiseChange();
+}
+
+void TMemo::AppendNormalised(const QByteArray &normalised)
+{
+    // Only the new part is laid out, instead of the whole document again (the reverse style adds a
+    // long text one character at a time). The caret, the scroll position and the undo history end
+    // as setPlainText leaves them.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(ToDocumentText(normalised));
+    document()->clearUndoRedoStacks();
+    setTextCursor(QTextCursor(document()));
+}
+
 int TMemo::Length() const
 {
-    return int(Text().size());
+    // The document holds one character per byte, and one paragraph break (two bytes) per CR LF; it
+    // counts a final paragraph break of its own.
+    const QTextDocument *doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
 }
 
 void TMemo::EnsureWrapWidth() const
@@ -255,10 +295,10 @@ void TMemo::SetMaxLength(int n)
 
 void TMemo::AddLine(const QByteArray &line)
 {
-    const QByteArray text = Text();
+    // An empty box, or a text ending with a line break, ends with an empty paragraph.
+    const bool atLineStart = document()->lastBlock().length() == 1;
     const QByteArray normalised = NormaliseBreaks(line);
-    const QByteArray added =
-        text.isEmpty() || text.endsWith(kLineBreak) ? normalised + kLineBreak : kLineBreak + normalised;
+    const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         QTextCursor cursor(document());
@@ -279,17 +319,26 @@ int TMemo::ToDocumentPosition(int bytePosition, bool afterBreak) const
 {
     // A position between the CR and the LF of a break is taken as before the break for a start and
     // after it for an end, so a selection always covers the bytes it was asked for.
-    int byteStart = 0;
-    QTextBlock block = document()->begin();
-    for (; block.isValid(); block = block.next()) {
-        const int textLength = block.length() - 1;
-        if (bytePosition <= byteStart + textLength)
-            return block.position() + std::max(bytePosition - byteStart, 0);
-        if (bytePosition == byteStart + textLength + 1 && block.next().isValid())
-            return afterBreak ? block.next().position() : block.position() + textLength;
-        byteStart += textLength + 2;
+    const QTextDocument *doc = document();
+    // Paragraph k starts k bytes later than in the document (one more byte for every break before
+    // it); the last paragraph starting at or before the position holds it.
+    int first = 0;
+    int last = doc->blockCount() - 1;
+    while (first < last) {
+        const int middle = first + (last - first + 1) / 2;
+        if (doc->findBlockByNumber(middle).position() + middle <= bytePosition)
+            first = middle;
+        else
+            last = middle - 1;
     }
-    return document()->characterCount() - 1;
+    const QTextBlock block = doc->findBlockByNumber(first);
+    const int byteStart = block.position() + first;
+    const int textLength = block.length() - 1;
+    if (bytePosition <= byteStart + textLength)
+        return block.position() + std::max(bytePosition - byteStart, 0);
+    if (bytePosition == byteStart + textLength + 1 && block.next().isValid())
+        return afterBreak ? block.next().position() : block.position() + textLength;
+    return doc->characterCount() - 1;
 }
 
 int TMemo::SelStart() const
@@ -333,8 +382,8 @@ void TMemo::SetSelText(const QByteArray &text)
     // as inserting it in one piece. The document turned that CR into a whole break already, so
     // such an LF is taken as part of it.
     QByteArray inserted = text;
-    if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && SelLength() == 0 && SelStart() == m_openBreakEnd &&
-        Text() == m_openBreakText)
+    if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && m_openBreakAt == m_contentsChanges && SelLength() == 0 &&
+        SelStart() == m_openBreakEnd)
         inserted.remove(0, 1);
     m_openBreakEnd = -1;
 
@@ -343,15 +392,17 @@ void TMemo::SetSelText(const QByteArray &text)
         QScopedValueRollback<bool> quiet(m_quiet, true);
         changed = InsertAtSelection(NormaliseBreaks(inserted));
     }
-    if (changed) {
-        m_text = Text();
-        if (inserted.endsWith('\r') && m_text.left(SelStart()).endsWith(kLineBreak)) {
+    if (!changed)
+        return;
+    if (inserted.endsWith('\r')) {
+        // The caret right after a break: the CR given last was put in whole.
+        const QTextCursor caret = textCursor();
+        if (caret.atBlockStart() && caret.block().previous().isValid()) {
             m_openBreakEnd = SelStart();
-            m_openBreakText = m_text;
+            m_openBreakAt = m_contentsChanges;
         }
-        if (OnChange)
-            OnChange();
     }
+    RaiseChange();
 }
 
 void TMemo::ScrollToCaret()
@@ -391,6 +442,10 @@ void TMemo::DocumentChanged()
 {
     if (m_quiet)
         return;
+    if (m_updateDepth > 0) {
+        m_changePending = true;
+        return;
+    }
     // Qt also reports changes that leave the text as it was; only a real change is one.
     const QByteArray text = Text();
     if (text == m_text)
@@ -402,9 +457,26 @@ void TMemo::DocumentChanged()
 
 void TMemo::RaiseChange()
 {
+    if (m_updateDepth > 0) {
+        m_changePending = true;
+        return;
+    }
     m_text = Text();
     if (OnChange)
         OnChange();
+}
+
+void TMemo::BeginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void TMemo::EndUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0 || !m_changePending)
+        return;
+    m_changePending = false;
+    RaiseChange();
 }
 
 void TMemo::keyPressEvent(QKeyEvent *e)

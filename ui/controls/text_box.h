@@ -11,7 +11,8 @@
 // lengths count bytes of the whole text, where a line break is CR LF (two characters).
 // OnChange runs synchronously after every change of the text by the user or the program (never
 // for Clear() and never when a setter leaves the text as it was); OnEnter when the box gets the
-// keyboard focus from another control.
+// keyboard focus from another control. Between BeginUpdate and the matching EndUpdate the change
+// events are collected and OnChange runs once, at the outermost EndUpdate, for the final text.
 
 // Multi-line box over QPlainTextEdit: word wrap, vertical scroll bar always on.
 class TMemo : public QPlainTextEdit
@@ -23,6 +24,9 @@ public:
 
     QByteArray Text() const;             // whole text, lines separated by CR LF
     void SetText(const QByteArray &text); // CR LF kept, lone CR / lone LF become CR LF; no-op when equal
+    // Sets the whole text to itself followed by tail, as SetText(Text() + tail) does, at the cost
+    // of the tail only.
+    void AppendText(const QByteArray &tail);
     int Length() const;                   // Text().size()
 
     // Displayed lines (wrapped pieces), no final empty line; the spaces at a wrap point end the
@@ -49,6 +53,12 @@ public:
 
     void Clear(); // raises no change event
 
+    // Collects the change events of many edits by the program (nestable); the outermost EndUpdate
+    // raises OnChange once when any change happened in between. Nothing is painted in between, so
+    // nobody sees the refreshes this leaves out.
+    void BeginUpdate();
+    void EndUpdate();
+
     std::function<void()> OnChange;
     std::function<void()> OnEnter;
 
@@ -63,7 +73,11 @@ protected:
 
 private:
     void DocumentChanged();
+    void ContentsChanged();
     void RaiseChange();
+    // Adds normalised text at the end, leaving the caret, the scroll position and the undo history
+    // as setPlainText would.
+    void AppendNormalised(const QByteArray &normalised);
     // Replaces the selection by as much of the normalised text as the maximum length lets in;
     // false when nothing changed (nothing selected and nothing fitted).
     bool InsertAtSelection(const QByteArray &normalised);
@@ -75,10 +89,16 @@ private:
     QByteArray m_text; // the text OnChange last reported
     int m_maxLength = 0;
     bool m_quiet = false; // the program is changing the text and raises OnChange itself
-    // Where the break of a lone CR that SetSelText ended with stands, and the text then.
+    // Counts the changes of the document's contents; the whole text is built again only when it moved.
+    quint64 m_contentsChanges = 0;
+    mutable quint64 m_cachedTextAt = ~quint64(0);
+    mutable QByteArray m_cachedText;
+    // Where the break of a lone CR that SetSelText ended with stands, and the change count then.
     int m_openBreakEnd = -1;
-    QByteArray m_openBreakText;
-    int m_wrapWidth = -1; // the viewport width the document was last laid out for
+    quint64 m_openBreakAt = 0;
+    int m_updateDepth = 0;
+    bool m_changePending = false; // a change event collected inside BeginUpdate / EndUpdate
+    int m_wrapWidth = -1;         // the viewport width the document was last laid out for
 };
 
 // Single-line box over QLineEdit. Keeps LF characters in its text as given.
