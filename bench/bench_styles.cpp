@@ -51,4 +51,4 @@ void BM_Style(benchmark::State &state)
 BENCHMARK(BM_Style)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {70, 2000, 10000}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->MinTime(0.5);

@@ -172,6 +172,7 @@ QByteArray TMemo::Text() const
 
 void TMemo::SetText(const QByteArray &text)
 {
+    CloseRun();
     const QByteArray normalised = NormaliseBreaks(text);
     const QByteArray current = Text();
     if (normalised == current)
@@ -193,7 +194,16 @@ void TMemo::AppendText(const QByteArray &tail)
     // The whole text holds no lone CR or LF, so normalising it together with the tail changes the
     // tail alone (an LF after the final CR LF is a break of its own).
     const QByteArray added = NormaliseBreaks(tail);
-    {
+    if (m_updateDepth > 0 && Length() > 0) {
+        if (m_run != Run::Appended) {
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            OpenRun(Run::Appended, end);
+        }
+        m_runCursor.insertText(ToDocumentText(added));
+        ++m_contentsChanges; // the document tells of the run only when it ends
+    } else {
+        CloseRun();
         QScopedValueRollback<bool> quiet(m_quiet, true);
         if (Length() == 0)
             setPlainText(ToDocumentText(added));
@@ -201,6 +211,32 @@ void TMemo::AppendText(const QByteArray &tail)
             AppendNormalised(added);
     }
     RaiseChange();
+}
+
+void TMemo::OpenRun(Run kind, const QTextCursor &at)
+{
+    CloseRun();
+    m_runCursor = at;
+    m_runCursor.beginEditBlock();
+    m_run = kind;
+}
+
+void TMemo::CloseRun() const
+{
+    if (m_run == Run::None)
+        return;
+    auto *self = const_cast<TMemo *>(this);
+    const Run run = m_run;
+    m_run = Run::None;
+    QScopedValueRollback<bool> quiet(self->m_quiet, true);
+    m_runCursor.endEditBlock();
+    if (run == Run::Typed) {
+        self->m_caretPending = true;
+    } else {
+        self->document()->clearUndoRedoStacks();
+        self->setTextCursor(QTextCursor(self->document()));
+    }
+    m_runCursor = QTextCursor();
 }
 
 void TMemo::AppendNormalised(const QByteArray &normalised)
@@ -251,6 +287,7 @@ void TMemo::resizeEvent(QResizeEvent *e)
 
 QList<QByteArray> TMemo::Lines() const
 {
+    CloseRun();
     EnsureWrapWidth();
     QList<QByteArray> lines;
     QTextDocument *doc = document();
@@ -295,6 +332,7 @@ void TMemo::SetMaxLength(int n)
 
 void TMemo::AddLine(const QByteArray &line)
 {
+    CloseRun();
     // An empty box, or a text ending with a line break, ends with an empty paragraph.
     const bool atLineStart = document()->lastBlock().length() == 1;
     const QByteArray normalised = NormaliseBreaks(line);
@@ -354,6 +392,7 @@ int TMemo::SelLength() const
 
 void TMemo::SetSelStart(int pos)
 {
+    CloseRun();
     pos = std::clamp(pos, 0, Length());
     QTextCursor cursor = textCursor();
     cursor.setPosition(ToDocumentPosition(pos, false));
@@ -362,6 +401,7 @@ void TMemo::SetSelStart(int pos)
 
 void TMemo::SetSelLength(int length)
 {
+    CloseRun();
     const int start = SelStart();
     const int end = start + std::clamp(length, 0, Length() - start);
     QTextCursor cursor = textCursor();
@@ -381,6 +421,20 @@ void TMemo::SetSelText(const QByteArray &text)
     // after it completes the pair; so inserting a text one character at a time gives the same text
     // as inserting it in one piece. The document turned that CR into a whole break already, so
     // such an LF is taken as part of it.
+    if (m_updateDepth > 0 && text.size() == 1 && text.at(0) != '\r' && text.at(0) != '\n' &&
+        !textCursor().hasSelection()) {
+        // One more character at the caret: part of a run.
+        m_openBreakEnd = -1;
+        if (m_maxLength > 0 && Length() >= m_maxLength)
+            return;
+        if (m_run != Run::Typed)
+            OpenRun(Run::Typed, textCursor());
+        m_runCursor.insertText(ToDocumentText(text));
+        ++m_contentsChanges; // the document tells of the run only when it ends
+        RaiseChange();
+        return;
+    }
+    CloseRun();
     QByteArray inserted = text;
     if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && m_openBreakAt == m_contentsChanges && SelLength() == 0 &&
         SelStart() == m_openBreakEnd)
@@ -407,11 +461,13 @@ void TMemo::SetSelText(const QByteArray &text)
 
 void TMemo::ScrollToCaret()
 {
+    CloseRun();
     ensureCursorVisible();
 }
 
 void TMemo::Clear()
 {
+    CloseRun();
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         clear();
@@ -428,7 +484,12 @@ bool TMemo::InsertAtSelection(const QByteArray &normalised)
     if (inserted.isEmpty() && !cursor.hasSelection())
         return false;
     cursor.insertText(ToDocumentText(inserted));
-    setTextCursor(cursor);
+    // The box's own caret has moved with the edit; handing it the cursor also scrolls to it and
+    // updates what shows the caret, which inside an update is done once, at its end.
+    if (m_updateDepth > 0)
+        m_caretPending = true;
+    else
+        setTextCursor(cursor);
     return true;
 }
 
@@ -473,7 +534,14 @@ void TMemo::BeginUpdate()
 
 void TMemo::EndUpdate()
 {
-    if (m_updateDepth == 0 || --m_updateDepth > 0 || !m_changePending)
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    CloseRun();
+    if (m_caretPending) {
+        m_caretPending = false;
+        setTextCursor(textCursor());
+    }
+    if (!m_changePending)
         return;
     m_changePending = false;
     RaiseChange();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -78,6 +79,13 @@ private:
     // Adds normalised text at the end, leaving the caret, the scroll position and the undo history
     // as setPlainText would.
     void AppendNormalised(const QByteArray &normalised);
+    // Inside an update, a run of characters inserted one at a time at the caret, or appended one at
+    // a time at the end, is made as one edit of the document: it is laid out once, not once per
+    // character. A typed run leaves the undo history as the single insertions would (Qt merges
+    // them into one step as well); an appended run leaves none, as setting the whole text does.
+    enum class Run { None, Typed, Appended };
+    void OpenRun(Run kind, const QTextCursor &at);
+    void CloseRun() const;
     // Replaces the selection by as much of the normalised text as the maximum length lets in;
     // false when nothing changed (nothing selected and nothing fitted).
     bool InsertAtSelection(const QByteArray &normalised);
@@ -98,6 +106,9 @@ private:
     quint64 m_openBreakAt = 0;
     int m_updateDepth = 0;
     bool m_changePending = false; // a change event collected inside BeginUpdate / EndUpdate
+    bool m_caretPending = false; // the box's caret moved inside an update without being shown
+    mutable Run m_run = Run::None;
+    mutable QTextCursor m_runCursor;
     int m_wrapWidth = -1;         // the viewport width the document was last laid out for
 };
 
