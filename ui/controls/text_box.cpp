@@ -231,10 +231,10 @@ void TMemo::CloseRun() const
     QScopedValueRollback<bool> quiet(self->m_quiet, true);
     m_runCursor.endEditBlock();
     if (run == Run::Typed) {
-        self->m_caretPending = true;
+        self->ShowCaret(m_runCursor);
     } else {
         self->document()->clearUndoRedoStacks();
-        self->setTextCursor(QTextCursor(self->document()));
+        self->ShowCaret(QTextCursor(self->document()));
     }
     m_runCursor = QTextCursor();
 }
@@ -248,7 +248,7 @@ void TMemo::AppendNormalised(const QByteArray &normalised)
     end.movePosition(QTextCursor::End);
     end.insertText(ToDocumentText(normalised));
     document()->clearUndoRedoStacks();
-    setTextCursor(QTextCursor(document()));
+    ShowCaret(QTextCursor(document()));
 }
 
 int TMemo::Length() const
@@ -342,7 +342,7 @@ void TMemo::AddLine(const QByteArray &line)
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(ToDocumentText(added));
-        setTextCursor(cursor);
+        ShowCaret(cursor);
     }
     RaiseChange();
 }
@@ -381,12 +381,12 @@ int TMemo::ToDocumentPosition(int bytePosition, bool afterBreak) const
 
 int TMemo::SelStart() const
 {
-    return ToBytePosition(textCursor().selectionStart());
+    return ToBytePosition(Caret().selectionStart());
 }
 
 int TMemo::SelLength() const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = Caret();
     return ToBytePosition(cursor.selectionEnd()) - ToBytePosition(cursor.selectionStart());
 }
 
@@ -394,8 +394,9 @@ void TMemo::SetSelStart(int pos)
 {
     CloseRun();
     pos = std::clamp(pos, 0, Length());
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     cursor.setPosition(ToDocumentPosition(pos, false));
+    m_pendingCaret.reset();
     setTextCursor(cursor);
 }
 
@@ -404,9 +405,10 @@ void TMemo::SetSelLength(int length)
     CloseRun();
     const int start = SelStart();
     const int end = start + std::clamp(length, 0, Length() - start);
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     cursor.setPosition(ToDocumentPosition(start, false));
     cursor.setPosition(ToDocumentPosition(end, true), QTextCursor::KeepAnchor);
+    m_pendingCaret.reset();
     setTextCursor(cursor);
 }
 
@@ -422,13 +424,13 @@ void TMemo::SetSelText(const QByteArray &text)
     // as inserting it in one piece. The document turned that CR into a whole break already, so
     // such an LF is taken as part of it.
     if (m_updateDepth > 0 && text.size() == 1 && text.at(0) != '\r' && text.at(0) != '\n' &&
-        !textCursor().hasSelection()) {
+        !Caret().hasSelection()) {
         // One more character at the caret: part of a run.
         m_openBreakEnd = -1;
         if (m_maxLength > 0 && Length() >= m_maxLength)
             return;
         if (m_run != Run::Typed)
-            OpenRun(Run::Typed, textCursor());
+            OpenRun(Run::Typed, Caret());
         m_runCursor.insertText(ToDocumentText(text));
         ++m_contentsChanges; // the document tells of the run only when it ends
         RaiseChange();
@@ -450,7 +452,7 @@ void TMemo::SetSelText(const QByteArray &text)
         return;
     if (inserted.endsWith('\r')) {
         // The caret right after a break: the CR given last was put in whole.
-        const QTextCursor caret = textCursor();
+        const QTextCursor caret = Caret();
         if (caret.atBlockStart() && caret.block().previous().isValid()) {
             m_openBreakEnd = SelStart();
             m_openBreakAt = m_contentsChanges;
@@ -462,6 +464,10 @@ void TMemo::SetSelText(const QByteArray &text)
 void TMemo::ScrollToCaret()
 {
     CloseRun();
+    if (m_pendingCaret) {
+        setTextCursor(*m_pendingCaret);
+        m_pendingCaret.reset();
+    }
     ensureCursorVisible();
 }
 
@@ -477,19 +483,14 @@ void TMemo::Clear()
 
 bool TMemo::InsertAtSelection(const QByteArray &normalised)
 {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     QByteArray inserted = normalised;
     if (m_maxLength > 0)
         inserted = CutToRoom(inserted, qsizetype(m_maxLength) - (Length() - SelLength()));
     if (inserted.isEmpty() && !cursor.hasSelection())
         return false;
     cursor.insertText(ToDocumentText(inserted));
-    // The box's own caret has moved with the edit; handing it the cursor also scrolls to it and
-    // updates what shows the caret, which inside an update is done once, at its end.
-    if (m_updateDepth > 0)
-        m_caretPending = true;
-    else
-        setTextCursor(cursor);
+    ShowCaret(cursor);
     return true;
 }
 
@@ -516,6 +517,21 @@ void TMemo::DocumentChanged()
         OnChange();
 }
 
+QTextCursor TMemo::Caret() const
+{
+    return m_pendingCaret ? *m_pendingCaret : textCursor();
+}
+
+void TMemo::ShowCaret(const QTextCursor &cursor)
+{
+    // Handing the box a cursor scrolls to it and lays out its paragraph; inside an update only the
+    // last one counts, and a cursor kept meanwhile moves with the edits as the box's own would.
+    if (m_updateDepth > 0)
+        m_pendingCaret = cursor;
+    else
+        setTextCursor(cursor);
+}
+
 void TMemo::RaiseChange()
 {
     if (m_updateDepth > 0) {
@@ -537,9 +553,10 @@ void TMemo::EndUpdate()
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
     CloseRun();
-    if (m_caretPending) {
-        m_caretPending = false;
-        setTextCursor(textCursor());
+    if (m_pendingCaret) {
+        const QTextCursor caret = *m_pendingCaret;
+        m_pendingCaret.reset();
+        setTextCursor(caret);
     }
     if (!m_changePending)
         return;

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include <functional>
+#include <optional>
 
 // The text-box model the window is written against. Text is Windows-1250 bytes; positions and
 // lengths count bytes of the whole text, where a line break is CR LF (two characters).
@@ -86,6 +87,8 @@ private:
     enum class Run { None, Typed, Appended };
     void OpenRun(Run kind, const QTextCursor &at);
     void CloseRun() const;
+    void ShowCaret(const QTextCursor &cursor);
+    QTextCursor Caret() const; // the box's caret, or the one it gets at the end of the update
     // Replaces the selection by as much of the normalised text as the maximum length lets in;
     // false when nothing changed (nothing selected and nothing fitted).
     bool InsertAtSelection(const QByteArray &normalised);
@@ -106,7 +109,7 @@ private:
     quint64 m_openBreakAt = 0;
     int m_updateDepth = 0;
     bool m_changePending = false; // a change event collected inside BeginUpdate / EndUpdate
-    bool m_caretPending = false; // the box's caret moved inside an update without being shown
+    std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
     mutable Run m_run = Run::None;
     mutable QTextCursor m_runCursor;
     int m_wrapWidth = -1;         // the viewport width the document was last laid out for
