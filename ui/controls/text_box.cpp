@@ -154,6 +154,7 @@ QByteArray TMemo::Text() const
 {
     // Built again only after the contents changed: the refresh, the style list and the start ask for
     // it many times between two changes of a long description.
+    CloseRun();
     if (m_cachedTextAt == m_contentsChanges)
         return m_cachedText;
     QByteArray text;
@@ -196,12 +197,13 @@ void TMemo::AppendText(const QByteArray &tail)
     const QByteArray added = NormaliseBreaks(tail);
     if (m_updateDepth > 0 && Length() > 0) {
         if (m_run != Run::Appended) {
+            CloseRun();
             QTextCursor end(document());
             end.movePosition(QTextCursor::End);
             OpenRun(Run::Appended, end);
         }
-        m_runCursor.insertText(ToDocumentText(added));
-        ++m_contentsChanges; // the document tells of the run only when it ends
+        m_runText += ToDocumentText(added);
+        m_runBytes += int(added.size());
     } else {
         CloseRun();
         QScopedValueRollback<bool> quiet(m_quiet, true);
@@ -217,7 +219,6 @@ void TMemo::OpenRun(Run kind, const QTextCursor &at)
 {
     CloseRun();
     m_runCursor = at;
-    m_runCursor.beginEditBlock();
     m_run = kind;
 }
 
@@ -228,8 +229,12 @@ void TMemo::CloseRun() const
     auto *self = const_cast<TMemo *>(this);
     const Run run = m_run;
     m_run = Run::None;
+    const QString text = m_runText;
+    m_runText.clear();
+    m_runBytes = 0;
     QScopedValueRollback<bool> quiet(self->m_quiet, true);
-    m_runCursor.endEditBlock();
+    if (!text.isEmpty())
+        m_runCursor.insertText(text);
     if (run == Run::Typed) {
         self->ShowCaret(m_runCursor);
     } else {
@@ -256,7 +261,7 @@ int TMemo::Length() const
     // The document holds one character per byte, and one paragraph break (two bytes) per CR LF; it
     // counts a final paragraph break of its own.
     const QTextDocument *doc = document();
-    return doc->characterCount() - 1 + doc->blockCount() - 1;
+    return doc->characterCount() - 1 + doc->blockCount() - 1 + m_runBytes;
 }
 
 void TMemo::EnsureWrapWidth() const
@@ -424,15 +429,15 @@ void TMemo::SetSelText(const QByteArray &text)
     // as inserting it in one piece. The document turned that CR into a whole break already, so
     // such an LF is taken as part of it.
     if (m_updateDepth > 0 && text.size() == 1 && text.at(0) != '\r' && text.at(0) != '\n' &&
-        !Caret().hasSelection()) {
+        (m_run == Run::Typed || !Caret().hasSelection())) {
         // One more character at the caret: part of a run.
         m_openBreakEnd = -1;
         if (m_maxLength > 0 && Length() >= m_maxLength)
             return;
         if (m_run != Run::Typed)
             OpenRun(Run::Typed, Caret());
-        m_runCursor.insertText(ToDocumentText(text));
-        ++m_contentsChanges; // the document tells of the run only when it ends
+        m_runText += DecodeText(text);
+        ++m_runBytes;
         RaiseChange();
         return;
     }
@@ -519,6 +524,7 @@ void TMemo::DocumentChanged()
 
 QTextCursor TMemo::Caret() const
 {
+    CloseRun();
     return m_pendingCaret ? *m_pendingCaret : textCursor();
 }
 

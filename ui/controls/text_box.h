@@ -81,9 +81,10 @@ private:
     // as setPlainText would.
     void AppendNormalised(const QByteArray &normalised);
     // Inside an update, a run of characters inserted one at a time at the caret, or appended one at
-    // a time at the end, is made as one edit of the document: it is laid out once, not once per
-    // character. A typed run leaves the undo history as the single insertions would (Qt merges
-    // them into one step as well); an appended run leaves none, as setting the whole text does.
+    // a time at the end, is collected and put into the document in one piece when anything else
+    // happens: one edit, laid out once. A typed run holds no line break, and leaves the undo history
+    // as the single insertions would (Qt merges those into one step as well); an appended run leaves
+    // none, as setting the whole text does.
     enum class Run { None, Typed, Appended };
     void OpenRun(Run kind, const QTextCursor &at);
     void CloseRun() const;
@@ -111,7 +112,9 @@ private:
     bool m_changePending = false; // a change event collected inside BeginUpdate / EndUpdate
     std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
     mutable Run m_run = Run::None;
-    mutable QTextCursor m_runCursor;
+    mutable QTextCursor m_runCursor; // where the run goes
+    mutable QString m_runText;        // the run, as the document will hold it
+    mutable int m_runBytes = 0;       // its length in bytes
     int m_wrapWidth = -1;         // the viewport width the document was last laid out for
 };
 
