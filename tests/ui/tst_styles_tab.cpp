@@ -129,6 +129,7 @@ private slots:
     void randomCase_keepsCharacters_samePatternAfterRestart();
     void style_longText_asCharacterByCharacter_data();
     void style_longText_asCharacterByCharacter();
+    void alternate_undoStepsAsCharacterByCharacter();
 
     void palette_insertsAtCaret_sbZnakRepeats();
     void palette_fullBox_insertsOnlyOverSelection();
@@ -396,6 +397,24 @@ void TestStylesTab::style_longText_asCharacterByCharacter()
     QCOMPARE(f->PanelText(2), limit ? QStringLiteral("Zostało: %1").arg(limit - expected.size()) : QString());
     QCOMPARE(f->Edit1->Text(), JoinLines(memo->Lines(), expected.isEmpty()));
     QVERIFY(memo->LineCount() >= expected.count("\r\n"));
+}
+
+void TestStylesTab::alternate_undoStepsAsCharacterByCharacter()
+{
+    // Characters put back one at a time merge into one undo step per line, as typing does; each line
+    // break is a step of its own, and so is taking the text out.
+    Window w;
+    TForm1 *f = w.Start();
+    f->Memo1->SetText("ab\r\ncd");
+    Choose(f->ComboBox2, Alternate);
+    QCOMPARE(f->Memo1->Text(), bytes("Ab\r\nCd"));
+    f->Memo1->setFocus(Qt::OtherFocusReason);
+    const QList<QByteArray> steps{"Ab\r\n", "Ab", "", "ab\r\ncd"};
+    for (const QByteArray &step : steps) {
+        QTest::keyClick(f->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->Memo1->Text(), step);
+        QCOMPARE(f->PanelText(0), QStringLiteral("Znaków: %1/70").arg(step.size()));
+    }
 }
 
 void TestStylesTab::palette_insertsAtCaret_sbZnakRepeats()
