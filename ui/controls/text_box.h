@@ -85,7 +85,12 @@ private:
     // happens: one edit, laid out once. A typed run holds no line break, and leaves the undo history
     // as the single insertions would (Qt merges those into one step as well); an appended run leaves
     // none, as setting the whole text does.
-    enum class Run { None, Typed, Appended };
+    enum class Run
+    {
+        None,
+        Typed,
+        Appended
+    };
     void OpenRun(Run kind, const QTextCursor &at);
     void CloseRun() const;
     void ShowCaret(const QTextCursor &cursor);
@@ -109,13 +114,13 @@ private:
     int m_openBreakEnd = -1;
     quint64 m_openBreakAt = 0;
     int m_updateDepth = 0;
-    bool m_changePending = false; // a change event collected inside BeginUpdate / EndUpdate
+    bool m_changePending = false;              // a change event collected inside BeginUpdate / EndUpdate
     std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
     mutable Run m_run = Run::None;
     mutable QTextCursor m_runCursor; // where the run goes
-    mutable QString m_runText;        // the run, as the document will hold it
-    mutable int m_runBytes = 0;       // its length in bytes
-    int m_wrapWidth = -1;         // the viewport width the document was last laid out for
+    mutable QString m_runText;       // the run, as the document will hold it
+    mutable int m_runBytes = 0;      // its length in bytes
+    int m_wrapWidth = -1;            // the viewport width the document was last laid out for
 };
 
 // Single-line box over QLineEdit. Keeps LF characters in its text as given.
