@@ -10,7 +10,8 @@
 
 namespace {
 
-// Calls f(begin, end) for every line of the base file's text, in file order.
+// Calls f(begin, end) for every line of the base file's text, in file order. The line and its break
+// are passed over before f runs, so f may overwrite them.
 template <typename F>
 void ForEachLine(const QByteArray &bytes, F f)
 {
@@ -33,12 +34,13 @@ void ForEachLine(const QByteArray &bytes, F f)
         if (nextLf < p)
             nextLf = find(p, '\n');
         const char *q = std::min(nextCr, nextLf);
-        f(p, q);
+        const char *next = q;
         if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
-            q += 2;
+            next += 2;
         else if (q < end)
-            ++q;
-        p = q;
+            ++next;
+        f(p, q);
+        p = next;
     }
 }
 
@@ -53,6 +55,17 @@ int CountLines(const QByteArray &bytes)
         ++p;
     }
     return lines;
+}
+
+// A part of buffer that is a QByteArray like any other but shares the buffer's memory: it holds a
+// reference to the buffer, so it outlives it safely, and a change to it copies it first as to any
+// shared QByteArray. Qt 6 keeps a pointer and a size beside the shared block for exactly this.
+QByteArray SharedPart(QByteArray &buffer, qsizetype offset, qsizetype length)
+{
+    QByteArray::DataPointer part = buffer.data_ptr(); // a copy takes a reference
+    part.ptr += offset;
+    part.size = length;
+    return QByteArray(std::move(part));
 }
 
 } // namespace
@@ -98,14 +111,24 @@ bool LoadBase(BaseEntries &base, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     // An error part of the way leaves the file's rest unread; what was read still makes the base.
     const bool whole = file.error() == QFileDevice::NoError;
     if (bytes.isEmpty())
         return whole;
     base.ReserveEntries(CountLines(bytes));
-    ForEachLine(bytes, [&base](const char *b, const char *e) {
-        AddBaseEntry(base, QByteArray(b, qsizetype(e - b)), true);
+    // The entries are parts of the one buffer the file was read into, not an allocation each. Before
+    // a line becomes an entry, its stored line breaks turn back into LF in place and a zero byte goes
+    // over its own break, so each entry is a whole zero-terminated string; no byte an entry holds is
+    // written to afterwards.
+    char *const data = bytes.data();
+    ForEachLine(bytes, [&](const char *b, const char *e) {
+        char *const begin = data + (b - data);
+        char *const end = data + (e - data);
+        for (char *at = begin; (at = static_cast<char *>(std::memchr(at, '\xA0', size_t(end - at)))); ++at)
+            *at = '\n';
+        *end = '\0'; // the break, the zero byte that ended the text, or the buffer's own terminator
+        AddBaseEntry(base, SharedPart(bytes, b - data, e - b), true);
     });
     return whole;
 }

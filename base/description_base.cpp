@@ -10,7 +10,7 @@ void AddBaseEntry(BaseEntries &base, QByteArray text, bool append)
     // Checked first with memchr: most entries hold none, and loading a large base passes every line here.
     if (std::memchr(text.constData(), '\xA0', size_t(text.size())))
         std::replace(text.begin(), text.end(), '\xA0', '\n');
-    base.InsertEntry(append ? base.EntryCount() : 0, text);
+    base.InsertEntry(append ? base.EntryCount() : 0, std::move(text));
 }
 
 bool IsInBase(const BaseEntries &base, const QByteArray &text)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <utility>
+
 // The ordered entries of the description base, whatever holds them: the plain container below for
 // the logic and its tests, the window's list on screen.
 class BaseEntries
@@ -12,7 +14,7 @@ public:
     virtual int EntryCount() const = 0;
     virtual QByteArray Entry(int index) const = 0;
     // Inserts a new entry with the given text at index (EntryCount() appends).
-    virtual void InsertEntry(int index, const QByteArray &text) = 0;
+    virtual void InsertEntry(int index, QByteArray text) = 0;
     // A hint that about n more entries are coming (loading a large base file); may be ignored.
     virtual void ReserveEntries(int /*n*/) {}
 };
@@ -23,7 +25,7 @@ class DescriptionBase : public BaseEntries
 public:
     int EntryCount() const override { return int(m_entries.size()); }
     QByteArray Entry(int index) const override { return m_entries.at(index); }
-    void InsertEntry(int index, const QByteArray &text) override { m_entries.insert(index, text); }
+    void InsertEntry(int index, QByteArray text) override { m_entries.insert(index, std::move(text)); }
     const QList<QByteArray> &Entries() const { return m_entries; }
     void Reserve(int n) { m_entries.reserve(n); }
     void ReserveEntries(int n) override { m_entries.reserve(m_entries.size() + n); }

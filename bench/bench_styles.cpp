@@ -1,5 +1,6 @@
-// The style list on long descriptions (the limit off): the styles that put their result back one
-// character at a time, each a change of the box with its refresh. The data folder is a temporary one.
+// The style list on long descriptions (the limit off), every style beside "DUŻE LITERY", which puts
+// its result back in one piece: the styles that put it back one character at a time make a change of
+// the box for each character. The data folder is a temporary one.
 
 #include "text/styles.h"
 #include "ui/controls/text_box.h"
@@ -48,6 +49,6 @@ void BM_Style(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Style)
-    ->ArgsProduct({{0, 2, 3, ReverseStyleIndex}, {70, 1000, 2000}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {70, 2000, 10000}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->MinTime(0.5);

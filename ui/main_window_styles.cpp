@@ -26,6 +26,9 @@ void TForm1::ComboBox2Change()
     const int start = Memo1->SelStart();
     const int length = Memo1->SelLength();
     const QByteArray selected = Memo1->SelText();
+    // Every change below is a change of the box; the box collects their events and runs the refresh
+    // once, after the last change, for the final text. Nothing is painted in between.
+    Memo1->BeginUpdate();
     Memo1->SetSelText({});
 
     const int index = ComboBox2->currentIndex();
@@ -39,10 +42,10 @@ void TForm1::ComboBox2Change()
                 Memo1->SetSelText(QByteArray(1, c));
             break;
         case ReverseStyleIndex:
-            // Appended at the end through the whole-text setter, so a lone CR comes back as CR LF
-            // and the maximum length does not apply.
+            // Appended at the end, each character setting the whole text to itself followed by that
+            // character, so a lone CR comes back as CR LF and the maximum length does not apply.
             for (char c : styled)
-                Memo1->SetText(Memo1->Text() + c);
+                Memo1->AppendText(QByteArray(1, c));
             break;
         default:
             Memo1->SetSelText(styled);
@@ -51,6 +54,7 @@ void TForm1::ComboBox2Change()
     } catch (...) {
         // Whatever was put back stays; the selection below is set all the same.
     }
+    Memo1->EndUpdate();
 
     Memo1->SetSelStart(start);
     Memo1->SetSelLength(length);

@@ -3,6 +3,7 @@
 // palette character with the list and with sbZnak; the palette's character kept between runs.
 #include "window_driver.h"
 
+#include "text/pasteable.h"
 #include "text/styles.h"
 
 #include <QAbstractItemView>
@@ -47,6 +48,67 @@ QByteArray Repeated(const QByteArray &piece, int times)
     return text;
 }
 
+// A description of many lines of different lengths, with empty lines, Polish and decorated letters.
+QByteArray LongDescription(int lines)
+{
+    static const QList<QByteArray> words =
+        bytes("Ala ma kota, a kot ma Al\xEA i psa. \xBF\xF3\xB3w \xCF\xE2\x9A\x9Ek\xEE l33t zielone").split(' ');
+    QByteArray text;
+    int w = 0;
+    for (int line = 0; line < lines; ++line) {
+        if (line % 9 == 4) {
+            text += "\r\n";
+            continue;
+        }
+        for (int k = 0; k < 3 + line % 11; ++k)
+            text += words.at(w++ % words.size()) + ' ';
+        text += line % 2 ? "koniec" : "";
+        text += "\r\n";
+    }
+    return text;
+}
+
+// Putting the styled text back character by character, each character on its own: a box with a
+// maximum length takes a character only when it fits, a line break only whole (CR LF), and the LF of
+// a CR LF pair given right after its CR is part of that break.
+QByteArray InsertedCharByChar(const QByteArray &text, int room)
+{
+    QByteArray box;
+    bool openBreak = false;
+    for (char c : text) {
+        if (c == '\n' && openBreak) {
+            openBreak = false;
+            continue;
+        }
+        openBreak = false;
+        const QByteArray piece = c == '\r' || c == '\n' ? QByteArray("\r\n") : QByteArray(1, c);
+        if (room > 0 && box.size() + piece.size() > room)
+            continue;
+        box += piece;
+        openBreak = c == '\r';
+    }
+    return box;
+}
+
+// Replacing an empty selection by the text in one piece: as much as the room takes, never half a break.
+QByteArray InsertedInOnePiece(QByteArray text, int room)
+{
+    if (room > 0 && text.size() > room) {
+        text.truncate(room);
+        if (text.endsWith('\r'))
+            text.chop(1);
+    }
+    return text;
+}
+
+// Setting the whole text to itself followed by each character in turn (a lone CR or LF becomes CR LF).
+QByteArray AppendedCharByChar(QByteArray box, const QByteArray &text)
+{
+    for (char c : text)
+        box += c == '\r' || c == '\n' ? QByteArray("\r\n") : QByteArray(1, c);
+    return box;
+}
+
 } // namespace
 
 class TestStylesTab : public QObject
@@ -65,6 +127,9 @@ private slots:
     void style_boxOverMaximum_putsBackWhatFits_data();
     void style_boxOverMaximum_putsBackWhatFits();
     void randomCase_keepsCharacters_samePatternAfterRestart();
+    void style_longText_asCharacterByCharacter_data();
+    void style_longText_asCharacterByCharacter();
+    void alternate_undoStepsAsCharacterByCharacter();
 
     void palette_insertsAtCaret_sbZnakRepeats();
     void palette_fullBox_insertsOnlyOverSelection();
@@ -254,6 +319,102 @@ void TestStylesTab::randomCase_keepsCharacters_samePatternAfterRestart()
     SetStyleRandom(nullptr);
     Window w;
     QCOMPARE(applyRandom(w.Start()), first);
+}
+
+void TestStylesTab::style_longText_asCharacterByCharacter_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("limit"); // 0: the limit off
+    QTest::addColumn<int>("start"); // of the selection; -1: nothing selected
+    QTest::addColumn<int>("length");
+
+    for (int style = 0; style < StyleCount; ++style) {
+        const char *caption = qPrintable(StyleCaptions().at(style));
+        QTest::addRow("%s, whole text, limit off", caption) << style << 0 << -1 << 0;
+        QTest::addRow("%s, a part, limit off", caption) << style << 0 << 1001 << 2500;
+        // The box holds far more than its maximum: the styles that insert drop what does not fit.
+        QTest::addRow("%s, whole text, limit 70", caption) << style << 70 << -1 << 0;
+    }
+}
+
+void TestStylesTab::style_longText_asCharacterByCharacter()
+{
+    QFETCH(int, style);
+    QFETCH(int, limit);
+    QFETCH(int, start);
+    QFETCH(int, length);
+
+    const QByteArray text = LongDescription(limit ? 12 : 160);
+    QVERIFY(text.size() > (limit ? 100 : 4000));
+    Window w;
+    TForm1 *f = w.Start();
+    f->cbLimit->setChecked(limit != 0);
+    QCOMPARE(f->Memo1->MaxLength(), limit);
+    f->Memo1->SetText(text);
+    if (start >= 0) {
+        // Both ends of the part between two characters, not inside a CR LF.
+        start += text.at(start) == '\n';
+        length += text.at(start + length) == '\n';
+        Select(f->Memo1, start, length);
+        QCOMPARE(f->Memo1->SelStart(), start);
+        QCOMPARE(f->Memo1->SelLength(), length);
+    }
+    const int from = start >= 0 ? start : 0;
+    const int taken = start >= 0 ? length : int(text.size());
+    const QByteArray selected = text.mid(from, taken);
+    const QByteArray rest = text.left(from) + text.mid(from + taken);
+
+    SetStyleRandom(nullptr);
+    CaseRandom random; // the same draws as the program's own generator from its start
+    const QByteArray styled = StyleText(style, selected, random);
+    const int room = limit ? limit - int(rest.size()) : 0;
+    QByteArray expected;
+    if (style == Reverse)
+        expected = AppendedCharByChar(rest, styled);
+    else if (style == Random || style == Alternate)
+        expected = text.left(from) + InsertedCharByChar(styled, room) + text.mid(from + taken);
+    else
+        expected = text.left(from) + InsertedInOnePiece(styled, room) + text.mid(from + taken);
+    if (limit && style != Reverse) // the whole-text setter is bound by no maximum
+        QVERIFY2(expected.size() < text.size(), "characters are dropped");
+
+    SetStyleRandom(nullptr);
+    Choose(f->ComboBox2, style);
+
+    TMemo *memo = f->Memo1;
+    QCOMPARE(memo->Text(), expected);
+    QCOMPARE(memo->Length(), int(expected.size()));
+    // The remembered start and length again; an end that falls inside a CR LF takes the whole break.
+    int end = std::min(from + taken, int(expected.size()));
+    end += end < expected.size() && expected.at(end) == '\n';
+    QCOMPARE(memo->SelStart(), from);
+    QCOMPARE(memo->SelLength(), end - from);
+    // The refresh shows the final text.
+    const QString n = QString::number(expected.size());
+    QCOMPARE(f->PanelText(0),
+             limit ? QStringLiteral("Znaków: %1/%2").arg(n).arg(limit) : QStringLiteral("Znaków: ") + n);
+    QCOMPARE(f->PanelText(1), QStringLiteral("Wierszy: %1").arg(memo->LineCount()));
+    QCOMPARE(f->PanelText(2), limit ? QStringLiteral("Zostało: %1").arg(limit - expected.size()) : QString());
+    QCOMPARE(f->Edit1->Text(), JoinLines(memo->Lines(), expected.isEmpty()));
+    QVERIFY(memo->LineCount() >= expected.count("\r\n"));
+}
+
+void TestStylesTab::alternate_undoStepsAsCharacterByCharacter()
+{
+    // Characters put back one at a time merge into one undo step per line, as typing does; each line
+    // break is a step of its own, and so is taking the text out.
+    Window w;
+    TForm1 *f = w.Start();
+    f->Memo1->SetText("ab\r\ncd");
+    Choose(f->ComboBox2, Alternate);
+    QCOMPARE(f->Memo1->Text(), bytes("Ab\r\nCd"));
+    f->Memo1->setFocus(Qt::OtherFocusReason);
+    const QList<QByteArray> steps{"Ab\r\n", "Ab", "", "ab\r\ncd"};
+    for (const QByteArray &step : steps) {
+        QTest::keyClick(f->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f->Memo1->Text(), step);
+        QCOMPARE(f->PanelText(0), QStringLiteral("Znaków: %1/70").arg(step.size()));
+    }
 }
 
 void TestStylesTab::palette_insertsAtCaret_sbZnakRepeats()

@@ -86,6 +86,10 @@ private slots:
     void setText_normalisesBreaks();
     void setText_changesOnlyWhenDifferent();
     void setText_appendingEndsLikeAnySet();
+    void appendText_setsTextFollowedByTail_data();
+    void appendText_setsTextFollowedByTail();
+    void update_collectsChangesIntoOne();
+    void textAndLength_followUserEdits();
     void clear_raisesNoChange();
     void addLine_data();
     void addLine();
@@ -182,6 +186,110 @@ void TestTextBox::setText_appendingEndsLikeAnySet()
     h.memo->SetText(h.memo->Text() + '\r');
     QCOMPARE(h.memo->Text(), QByteArray("abx\r\nc\r\nd\xA0\r\n\r\n"));
     QCOMPARE(h.changes, 3);
+}
+
+void TestTextBox::appendText_setsTextFollowedByTail_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("letter") << QByteArray("ab") << QByteArray("c") << QByteArray("abc");
+    QTest::newRow("into empty box") << QByteArray() << QByteArray("c") << QByteArray("c");
+    QTest::newRow("lone CR") << QByteArray("ab") << QByteArray("\r") << QByteArray("ab\r\n");
+    QTest::newRow("lone CR into empty box") << QByteArray() << QByteArray("\r") << QByteArray("\r\n");
+    // The whole text ends with a complete break, so an LF after it is a break of its own.
+    QTest::newRow("LF after a break") << QByteArray("ab\r\n") << QByteArray("\n") << QByteArray("ab\r\n\r\n");
+    QTest::newRow("CR LF") << QByteArray("ab") << QByteArray("\r\nc") << QByteArray("ab\r\nc");
+    QTest::newRow("nothing") << QByteArray("ab") << QByteArray() << QByteArray("ab");
+}
+
+void TestTextBox::appendText_setsTextFollowedByTail()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, tail);
+    QFETCH(QByteArray, expected);
+    Host h;
+    h.memo->SetText(text);
+    h.focusMemoAtEnd();
+    Type(h.memo, QStringLiteral("x"));
+    QTest::keyClick(h.memo, Qt::Key_Backspace); // leaves something to undo
+    const int before = h.changes;
+
+    h.memo->AppendText(tail);
+    QCOMPARE(h.memo->Text(), expected);
+    QCOMPARE(h.memo->Length(), int(expected.size()));
+    QCOMPARE(h.changes, before + (tail.isEmpty() ? 0 : 1));
+    if (tail.isEmpty())
+        return;
+    // As after setting the whole text: the caret at the start, nothing to undo.
+    QCOMPARE(h.memo->SelStart(), 0);
+    QCOMPARE(h.memo->SelLength(), 0);
+    QVERIFY(!h.memo->document()->isUndoAvailable());
+}
+
+void TestTextBox::update_collectsChangesIntoOne()
+{
+    Host h;
+    QList<QByteArray> seen;
+    h.memo->OnChange = [&] {
+        ++h.changes;
+        seen << h.memo->Text() + '|' + QByteArray::number(h.memo->LineCount());
+    };
+    h.memo->BeginUpdate();
+    h.memo->SetText("ab");
+    h.memo->AddLine("cd");
+    h.memo->BeginUpdate(); // nested
+    h.memo->SetSelStart(1);
+    h.memo->SetSelText("x\r");
+    h.memo->SetSelText("\n"); // completes the break of the CR before
+    h.memo->EndUpdate();
+    h.memo->AppendText("e");
+    QCOMPARE(h.changes, 0);
+    h.memo->EndUpdate();
+    // One change, after the last one: the handler sees the final text and its lines.
+    QCOMPARE(seen, QList<QByteArray>{"ax\r\nb\r\ncde|3"});
+
+    // Nothing changed in between: no change.
+    h.memo->BeginUpdate();
+    h.memo->SetText("ax\r\nb\r\ncde");
+    h.memo->SetSelText({});
+    h.memo->EndUpdate();
+    QCOMPARE(h.changes, 1);
+    // An EndUpdate without a BeginUpdate changes nothing either.
+    h.memo->EndUpdate();
+    h.memo->SetText("z");
+    QCOMPARE(h.changes, 2);
+}
+
+void TestTextBox::textAndLength_followUserEdits()
+{
+    // The whole text is kept between changes; every kind of edit the user makes must reach it.
+    Host h;
+    h.focusMemoAtEnd();
+    const auto check = [&h](const QByteArray &expected) {
+        QCOMPARE(h.memo->Text(), expected);
+        QCOMPARE(h.memo->Length(), int(expected.size()));
+        QCOMPARE(h.memo->SelText(), QByteArray());
+    };
+    Type(h.memo, QStringLiteral("ab\ncd"));
+    check("ab\r\ncd");
+    QTest::keyClick(h.memo, Qt::Key_Home);
+    QTest::keyClick(h.memo, Qt::Key_Backspace); // joins the two lines
+    check("abcd");
+    QTest::keyClick(h.memo, Qt::Key_Z, Qt::ControlModifier);
+    check("ab\r\ncd");
+    const QKeyCombination redo = QKeySequence(QKeySequence::Redo)[0];
+    QTest::keyClick(h.memo, redo.key(), redo.keyboardModifiers());
+    check("abcd");
+    QTest::keyClick(h.memo, Qt::Key_End);
+    QTest::keyClick(h.memo, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(h.memo, Qt::Key_X, Qt::ControlModifier);
+    check("abc");
+    QTest::keyClick(h.memo, Qt::Key_Home);
+    QTest::keyClick(h.memo, Qt::Key_V, Qt::ControlModifier);
+    check("dabc");
+    QTest::keyClick(h.memo, Qt::Key_Delete);
+    check("dbc");
 }
 
 void TestTextBox::clear_raisesNoChange()

@@ -192,6 +192,11 @@ QByteArray TListView::Caption(int index) const
     return m_model->items.at(index).caption;
 }
 
+void TListView::ReserveEntries(int n)
+{
+    m_model->items.reserve(m_model->items.size() + n);
+}
+
 void TListView::SetCaption(int index, const QByteArray &caption)
 {
     if (index < 0 || index >= Count())
@@ -201,13 +206,13 @@ void TListView::SetCaption(int index, const QByteArray &caption)
     RaiseChange(index);
 }
 
-void TListView::Insert(int index, const QByteArray &caption)
+void TListView::Insert(int index, QByteArray caption)
 {
     index = qBound(0, index, Count());
     const bool tell = !m_model->resetting;
     if (tell)
         m_model->BeginInsert(index);
-    m_model->items.insert(index, Item{caption, false});
+    m_model->items.insert(index, Item{std::move(caption), false});
     auto shift = [index](int &at) {
         if (at >= index)
             ++at;

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <functional>
+#include <utility>
 
 class QKeyEvent;
 class QLineEdit;
@@ -35,7 +36,7 @@ public:
     int Count() const;
     QByteArray Caption(int index) const;
     void SetCaption(int index, const QByteArray &caption); // raises OnChange, also for an equal caption
-    void Insert(int index, const QByteArray &caption);     // index == Count() appends
+    void Insert(int index, QByteArray caption);            // index == Count() appends
     void Delete(int index);
     // Removes every selected entry in one pass (the same outcome as deleting them one by one from the
     // last to the first, which raises no events), so that deleting many entries of a large base
@@ -73,7 +74,8 @@ public:
     // BaseEntries
     int EntryCount() const override { return Count(); }
     QByteArray Entry(int index) const override { return Caption(index); }
-    void InsertEntry(int index, const QByteArray &text) override { Insert(index, text); }
+    void InsertEntry(int index, QByteArray text) override { Insert(index, std::move(text)); }
+    void ReserveEntries(int n) override;
 
     std::function<void(int index)> OnChange;
     std::function<void(int index, bool selected)> OnSelectItem;

@@ -135,17 +135,32 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
     // Tab moves on to the next control; the description never holds typed tabs.
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
+    // Both are told of every change of the text; counting either is enough, counting both is safe.
+    connect(document(), &QTextDocument::contentsChange, this, &TMemo::ContentsChanged);
+    connect(document(), &QTextDocument::contentsChanged, this, &TMemo::ContentsChanged);
 }
 
 TMemo::~TMemo()
 {
     // The document goes with the base class; no change it reports then may reach a handler.
     disconnect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
+    disconnect(document(), nullptr, this, nullptr);
+}
+
+void TMemo::ContentsChanged()
+{
+    ++m_contentsChanges;
 }
 
 QByteArray TMemo::Text() const
 {
+    // Built again only after the contents changed: the refresh, the style list and the start ask for
+    // it many times between two changes of a long description.
+    CloseRun();
+    if (m_cachedTextAt == m_contentsChanges)
+        return m_cachedText;
     QByteArray text;
+    text.reserve(Length());
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block != document()->begin())
             text += kLineBreak;
@@ -153,36 +168,102 @@ QByteArray TMemo::Text() const
         // no-break space (0xA0) into a plain one.
         text += EncodeText(block.text());
     }
+    m_cachedText = text;
+    m_cachedTextAt = m_contentsChanges;
     return text;
 }
 
 void TMemo::SetText(const QByteArray &text)
 {
+    CloseRun();
     const QByteArray normalised = NormaliseBreaks(text);
     const QByteArray current = Text();
     if (normalised == current)
         return;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
-        if (!current.isEmpty() && normalised.startsWith(current)) {
-            // Text added at the end (the reverse style adds a long text one character at a time):
-            // only the new part is laid out, instead of the whole document again. The caret, the
-            // scroll position and the undo history end as setPlainText leaves them.
-            QTextCursor end(document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(ToDocumentText(normalised.mid(current.size())));
-            document()->clearUndoRedoStacks();
-            setTextCursor(QTextCursor(document()));
-        } else {
+        if (!current.isEmpty() && normalised.startsWith(current))
+            AppendNormalised(normalised.mid(current.size()));
+        else
             setPlainText(ToDocumentText(normalised));
-        }
     }
     RaiseChange();
 }
 
+void TMemo::AppendText(const QByteArray &tail)
+{
+    if (tail.isEmpty())
+        return;
+    // The whole text holds no lone CR or LF, so normalising it together with the tail changes the
+    // tail alone (an LF after the final CR LF is a break of its own).
+    const QByteArray added = NormaliseBreaks(tail);
+    if (m_updateDepth > 0 && Length() > 0) {
+        if (m_run != Run::Appended) {
+            CloseRun();
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            OpenRun(Run::Appended, end);
+        }
+        m_runText += ToDocumentText(added);
+        m_runBytes += int(added.size());
+    } else {
+        CloseRun();
+        QScopedValueRollback<bool> quiet(m_quiet, true);
+        if (Length() == 0)
+            setPlainText(ToDocumentText(added));
+        else
+            AppendNormalised(added);
+    }
+    RaiseChange();
+}
+
+void TMemo::OpenRun(Run kind, const QTextCursor &at)
+{
+    CloseRun();
+    m_runCursor = at;
+    m_run = kind;
+}
+
+void TMemo::CloseRun() const
+{
+    if (m_run == Run::None)
+        return;
+    auto *self = const_cast<TMemo *>(this);
+    const Run run = m_run;
+    m_run = Run::None;
+    const QString text = m_runText;
+    m_runText.clear();
+    m_runBytes = 0;
+    QScopedValueRollback<bool> quiet(self->m_quiet, true);
+    if (!text.isEmpty())
+        m_runCursor.insertText(text);
+    if (run == Run::Typed) {
+        self->ShowCaret(m_runCursor);
+    } else {
+        self->document()->clearUndoRedoStacks();
+        self->ShowCaret(QTextCursor(self->document()));
+    }
+    m_runCursor = QTextCursor();
+}
+
+void TMemo::AppendNormalised(const QByteArray &normalised)
+{
+    // Only the new part is laid out, instead of the whole document again (the reverse style adds a
+    // long text one character at a time). The caret, the scroll position and the undo history end
+    // as setPlainText leaves them.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(ToDocumentText(normalised));
+    document()->clearUndoRedoStacks();
+    ShowCaret(QTextCursor(document()));
+}
+
 int TMemo::Length() const
 {
-    return int(Text().size());
+    // The document holds one character per byte, and one paragraph break (two bytes) per CR LF; it
+    // counts a final paragraph break of its own.
+    const QTextDocument *doc = document();
+    return doc->characterCount() - 1 + doc->blockCount() - 1 + m_runBytes;
 }
 
 void TMemo::EnsureWrapWidth() const
@@ -213,6 +294,7 @@ void TMemo::resizeEvent(QResizeEvent *e)
 
 QList<QByteArray> TMemo::Lines() const
 {
+    CloseRun();
     EnsureWrapWidth();
     QList<QByteArray> lines;
     QTextDocument *doc = document();
@@ -257,16 +339,17 @@ void TMemo::SetMaxLength(int n)
 
 void TMemo::AddLine(const QByteArray &line)
 {
-    const QByteArray text = Text();
+    CloseRun();
+    // An empty box, or a text ending with a line break, ends with an empty paragraph.
+    const bool atLineStart = document()->lastBlock().length() == 1;
     const QByteArray normalised = NormaliseBreaks(line);
-    const QByteArray added =
-        text.isEmpty() || text.endsWith(kLineBreak) ? normalised + kLineBreak : kLineBreak + normalised;
+    const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(ToDocumentText(added));
-        setTextCursor(cursor);
+        ShowCaret(cursor);
     }
     RaiseChange();
 }
@@ -281,45 +364,58 @@ int TMemo::ToDocumentPosition(int bytePosition, bool afterBreak) const
 {
     // A position between the CR and the LF of a break is taken as before the break for a start and
     // after it for an end, so a selection always covers the bytes it was asked for.
-    int byteStart = 0;
-    QTextBlock block = document()->begin();
-    for (; block.isValid(); block = block.next()) {
-        const int textLength = block.length() - 1;
-        if (bytePosition <= byteStart + textLength)
-            return block.position() + std::max(bytePosition - byteStart, 0);
-        if (bytePosition == byteStart + textLength + 1 && block.next().isValid())
-            return afterBreak ? block.next().position() : block.position() + textLength;
-        byteStart += textLength + 2;
+    const QTextDocument *doc = document();
+    // Paragraph k starts k bytes later than in the document (one more byte for every break before
+    // it); the last paragraph starting at or before the position holds it.
+    int first = 0;
+    int last = doc->blockCount() - 1;
+    while (first < last) {
+        const int middle = first + (last - first + 1) / 2;
+        if (doc->findBlockByNumber(middle).position() + middle <= bytePosition)
+            first = middle;
+        else
+            last = middle - 1;
     }
-    return document()->characterCount() - 1;
+    const QTextBlock block = doc->findBlockByNumber(first);
+    const int byteStart = block.position() + first;
+    const int textLength = block.length() - 1;
+    if (bytePosition <= byteStart + textLength)
+        return block.position() + std::max(bytePosition - byteStart, 0);
+    if (bytePosition == byteStart + textLength + 1 && block.next().isValid())
+        return afterBreak ? block.next().position() : block.position() + textLength;
+    return doc->characterCount() - 1;
 }
 
 int TMemo::SelStart() const
 {
-    return ToBytePosition(textCursor().selectionStart());
+    return ToBytePosition(Caret().selectionStart());
 }
 
 int TMemo::SelLength() const
 {
-    const QTextCursor cursor = textCursor();
+    const QTextCursor cursor = Caret();
     return ToBytePosition(cursor.selectionEnd()) - ToBytePosition(cursor.selectionStart());
 }
 
 void TMemo::SetSelStart(int pos)
 {
+    CloseRun();
     pos = std::clamp(pos, 0, Length());
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     cursor.setPosition(ToDocumentPosition(pos, false));
+    m_pendingCaret.reset();
     setTextCursor(cursor);
 }
 
 void TMemo::SetSelLength(int length)
 {
+    CloseRun();
     const int start = SelStart();
     const int end = start + std::clamp(length, 0, Length() - start);
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     cursor.setPosition(ToDocumentPosition(start, false));
     cursor.setPosition(ToDocumentPosition(end, true), QTextCursor::KeepAnchor);
+    m_pendingCaret.reset();
     setTextCursor(cursor);
 }
 
@@ -334,9 +430,23 @@ void TMemo::SetSelText(const QByteArray &text)
     // after it completes the pair; so inserting a text one character at a time gives the same text
     // as inserting it in one piece. The document turned that CR into a whole break already, so
     // such an LF is taken as part of it.
+    if (m_updateDepth > 0 && text.size() == 1 && text.at(0) != '\r' && text.at(0) != '\n' &&
+        (m_run == Run::Typed || !Caret().hasSelection())) {
+        // One more character at the caret: part of a run.
+        m_openBreakEnd = -1;
+        if (m_maxLength > 0 && Length() >= m_maxLength)
+            return;
+        if (m_run != Run::Typed)
+            OpenRun(Run::Typed, Caret());
+        m_runText += DecodeText(text);
+        ++m_runBytes;
+        RaiseChange();
+        return;
+    }
+    CloseRun();
     QByteArray inserted = text;
-    if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && SelLength() == 0 && SelStart() == m_openBreakEnd &&
-        Text() == m_openBreakText)
+    if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && m_openBreakAt == m_contentsChanges && SelLength() == 0 &&
+        SelStart() == m_openBreakEnd)
         inserted.remove(0, 1);
     m_openBreakEnd = -1;
 
@@ -345,24 +455,32 @@ void TMemo::SetSelText(const QByteArray &text)
         QScopedValueRollback<bool> quiet(m_quiet, true);
         changed = InsertAtSelection(NormaliseBreaks(inserted));
     }
-    if (changed) {
-        m_text = Text();
-        if (inserted.endsWith('\r') && m_text.left(SelStart()).endsWith(kLineBreak)) {
+    if (!changed)
+        return;
+    if (inserted.endsWith('\r')) {
+        // The caret right after a break: the CR given last was put in whole.
+        const QTextCursor caret = Caret();
+        if (caret.atBlockStart() && caret.block().previous().isValid()) {
             m_openBreakEnd = SelStart();
-            m_openBreakText = m_text;
+            m_openBreakAt = m_contentsChanges;
         }
-        if (OnChange)
-            OnChange();
     }
+    RaiseChange();
 }
 
 void TMemo::ScrollToCaret()
 {
+    CloseRun();
+    if (m_pendingCaret) {
+        setTextCursor(*m_pendingCaret);
+        m_pendingCaret.reset();
+    }
     ensureCursorVisible();
 }
 
 void TMemo::Clear()
 {
+    CloseRun();
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         clear();
@@ -372,14 +490,14 @@ void TMemo::Clear()
 
 bool TMemo::InsertAtSelection(const QByteArray &normalised)
 {
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor = Caret();
     QByteArray inserted = normalised;
     if (m_maxLength > 0)
         inserted = CutToRoom(inserted, qsizetype(m_maxLength) - (Length() - SelLength()));
     if (inserted.isEmpty() && !cursor.hasSelection())
         return false;
     cursor.insertText(ToDocumentText(inserted));
-    setTextCursor(cursor);
+    ShowCaret(cursor);
     return true;
 }
 
@@ -393,6 +511,10 @@ void TMemo::DocumentChanged()
 {
     if (m_quiet)
         return;
+    if (m_updateDepth > 0) {
+        m_changePending = true;
+        return;
+    }
     // Qt also reports changes that leave the text as it was; only a real change is one.
     const QByteArray text = Text();
     if (text == m_text)
@@ -402,11 +524,52 @@ void TMemo::DocumentChanged()
         OnChange();
 }
 
+QTextCursor TMemo::Caret() const
+{
+    CloseRun();
+    return m_pendingCaret ? *m_pendingCaret : textCursor();
+}
+
+void TMemo::ShowCaret(const QTextCursor &cursor)
+{
+    // Handing the box a cursor scrolls to it and lays out its paragraph; inside an update only the
+    // last one counts, and a cursor kept meanwhile moves with the edits as the box's own would.
+    if (m_updateDepth > 0)
+        m_pendingCaret = cursor;
+    else
+        setTextCursor(cursor);
+}
+
 void TMemo::RaiseChange()
 {
+    if (m_updateDepth > 0) {
+        m_changePending = true;
+        return;
+    }
     m_text = Text();
     if (OnChange)
         OnChange();
+}
+
+void TMemo::BeginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void TMemo::EndUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    CloseRun();
+    if (m_pendingCaret) {
+        const QTextCursor caret = *m_pendingCaret;
+        m_pendingCaret.reset();
+        setTextCursor(caret);
+    }
+    if (!m_changePending)
+        return;
+    m_changePending = false;
+    RaiseChange();
 }
 
 void TMemo::keyPressEvent(QKeyEvent *e)

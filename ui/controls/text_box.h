@@ -4,14 +4,17 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <functional>
+#include <optional>
 
 // The text-box model the window is written against. Text is Windows-1250 bytes; positions and
 // lengths count bytes of the whole text, where a line break is CR LF (two characters).
 // OnChange runs synchronously after every change of the text by the user or the program (never
 // for Clear() and never when a setter leaves the text as it was); OnEnter when the box gets the
-// keyboard focus from another control.
+// keyboard focus from another control. Between BeginUpdate and the matching EndUpdate the change
+// events are collected and OnChange runs once, at the outermost EndUpdate, for the final text.
 
 // Multi-line box over QPlainTextEdit: word wrap, vertical scroll bar always on.
 class TMemo : public QPlainTextEdit
@@ -23,6 +26,9 @@ public:
 
     QByteArray Text() const;             // whole text, lines separated by CR LF
     void SetText(const QByteArray &text); // CR LF kept, lone CR / lone LF become CR LF; no-op when equal
+    // Sets the whole text to itself followed by tail, as SetText(Text() + tail) does, at the cost
+    // of the tail only.
+    void AppendText(const QByteArray &tail);
     int Length() const;                   // Text().size()
 
     // Displayed lines (wrapped pieces), no final empty line; the spaces at a wrap point end the
@@ -49,6 +55,12 @@ public:
 
     void Clear(); // raises no change event
 
+    // Collects the change events of many edits by the program (nestable); the outermost EndUpdate
+    // raises OnChange once when any change happened in between. Nothing is painted in between, so
+    // nobody sees the refreshes this leaves out.
+    void BeginUpdate();
+    void EndUpdate();
+
     std::function<void()> OnChange;
     std::function<void()> OnEnter;
 
@@ -63,7 +75,26 @@ protected:
 
 private:
     void DocumentChanged();
+    void ContentsChanged();
     void RaiseChange();
+    // Adds normalised text at the end, leaving the caret, the scroll position and the undo history
+    // as setPlainText would.
+    void AppendNormalised(const QByteArray &normalised);
+    // Inside an update, a run of characters inserted one at a time at the caret, or appended one at
+    // a time at the end, is collected and put into the document in one piece when anything else
+    // happens: one edit, laid out once. A typed run holds no line break, and leaves the undo history
+    // as the single insertions would (Qt merges those into one step as well); an appended run leaves
+    // none, as setting the whole text does.
+    enum class Run
+    {
+        None,
+        Typed,
+        Appended
+    };
+    void OpenRun(Run kind, const QTextCursor &at);
+    void CloseRun() const;
+    void ShowCaret(const QTextCursor &cursor);
+    QTextCursor Caret() const; // the box's caret, or the one it gets at the end of the update
     // Replaces the selection by as much of the normalised text as the maximum length lets in;
     // false when nothing changed (nothing selected and nothing fitted).
     bool InsertAtSelection(const QByteArray &normalised);
@@ -75,10 +106,21 @@ private:
     QByteArray m_text; // the text OnChange last reported
     int m_maxLength = 0;
     bool m_quiet = false; // the program is changing the text and raises OnChange itself
-    // Where the break of a lone CR that SetSelText ended with stands, and the text then.
+    // Counts the changes of the document's contents; the whole text is built again only when it moved.
+    quint64 m_contentsChanges = 0;
+    mutable quint64 m_cachedTextAt = ~quint64(0);
+    mutable QByteArray m_cachedText;
+    // Where the break of a lone CR that SetSelText ended with stands, and the change count then.
     int m_openBreakEnd = -1;
-    QByteArray m_openBreakText;
-    int m_wrapWidth = -1; // the viewport width the document was last laid out for
+    quint64 m_openBreakAt = 0;
+    int m_updateDepth = 0;
+    bool m_changePending = false;              // a change event collected inside BeginUpdate / EndUpdate
+    std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
+    mutable Run m_run = Run::None;
+    mutable QTextCursor m_runCursor; // where the run goes
+    mutable QString m_runText;       // the run, as the document will hold it
+    mutable int m_runBytes = 0;      // its length in bytes
+    int m_wrapWidth = -1;            // the viewport width the document was last laid out for
 };
 
 // Single-line box over QLineEdit. Keeps LF characters in its text as given.
