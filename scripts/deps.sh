@@ -1,9 +1,13 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when they are missing.
 TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core"
+# scripts/windows.sh: the mingw-w64 cross compiler, and Wine on Xvfb to run the Windows tests.
+TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick"
 
+# tolvan_install_deps [packages...]: the given packages, or TOLVAN_PACKAGES.
 tolvan_install_deps() {
     local missing=""
-    for p in $TOLVAN_PACKAGES; do
+    local packages="${*:-$TOLVAN_PACKAGES}"
+    for p in $packages; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0

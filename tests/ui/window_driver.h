@@ -50,8 +50,14 @@ public:
 
 #ifdef Q_OS_WIN
 // The program writes the Windows clipboard itself (Qt would turn LF into CR LF); read it as other programs do.
+// What a test puts there goes to Qt's clipboard too, from which a paste reads (on the offscreen platform the
+// two are apart).
 inline QString Clipboard() { return SystemClipboardText(); }
-inline void SetClipboard(const QString &text) { SetSystemClipboardText(text); }
+inline void SetClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    SetSystemClipboardText(text);
+}
 #else
 inline QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 inline void SetClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
