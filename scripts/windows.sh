@@ -86,7 +86,7 @@ set_appdata() {
     # Wine, like Windows, rewrites "Shell Folders" from "User Shell Folders"; both get the folder.
     local key
     for key in 'Shell Folders' 'User Shell Folders'; do
-        wine 'C:\windows\system32\reg.exe' add "HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\$key" \
+        wine 'C:\windows\system32\reg.exe' add "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\$key" \
             /v AppData /t REG_SZ /d "$1" /f >/dev/null 2>&1
     done
     wineserver -w
