@@ -98,16 +98,16 @@ void TestDataFolderWin::appData_usedAsRead_data()
     const auto sz = [](const QString &s) { return PrivateCurrentUser::StringData(s); };
     QTest::newRow("roaming folder") << int(REG_SZ) << sz(QStringLiteral("C:\\Users\\Ala\\AppData\\Roaming"))
                                     << QStringLiteral("C:\\Users\\Ala\\AppData\\Roaming\\Tolvan\\");
-    QTest::newRow("Polish letters and blanks")
-        << int(REG_SZ) << sz(QStringLiteral("D:\\Dane użytkownika\\Łucja Żółć"))
-        << QStringLiteral("D:\\Dane użytkownika\\Łucja Żółć\\Tolvan\\");
-    QTest::newRow("trailing backslash kept") << int(REG_SZ) << sz(QStringLiteral("C:\\Dane\\"))
-                                             << QStringLiteral("C:\\Dane\\\\Tolvan\\");
+    QTest::newRow("Polish letters and blanks") << int(REG_SZ) << sz(QStringLiteral("D:\\Dane użytkownika\\Łucja Żółć"))
+                                               << QStringLiteral("D:\\Dane użytkownika\\Łucja Żółć\\Tolvan\\");
+    QTest::newRow("trailing backslash kept")
+        << int(REG_SZ) << sz(QStringLiteral("C:\\Dane\\")) << QStringLiteral("C:\\Dane\\\\Tolvan\\");
     QTest::newRow("expandable string not expanded")
         << int(REG_EXPAND_SZ) << sz(QStringLiteral("%USERPROFILE%\\AppData\\Roaming"))
         << QStringLiteral("%USERPROFILE%\\AppData\\Roaming\\Tolvan\\");
     QTest::newRow("empty string") << int(REG_SZ) << sz(QString()) << QStringLiteral("\\Tolvan\\");
-    QTest::newRow("not a string") << int(REG_DWORD) << QByteArray("\x01\x00\x00\x00", 4) << QStringLiteral("\\Tolvan\\");
+    QTest::newRow("not a string") << int(REG_DWORD) << QByteArray("\x01\x00\x00\x00", 4)
+                                  << QStringLiteral("\\Tolvan\\");
 }
 
 void TestDataFolderWin::appData_usedAsRead()

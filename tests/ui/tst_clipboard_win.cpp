@@ -20,7 +20,8 @@ void TestClipboardWin::button_putsSingleLfs_data()
 
     for (const char *button : {"Button1", "Button3"}) {
         const QString name = QString::fromLatin1(button);
-        QTest::addRow("%s two lines", button) << name << QStringLiteral("Ala ma\nkota") << QStringLiteral("Ala ma\nkota");
+        QTest::addRow("%s two lines", button)
+            << name << QStringLiteral("Ala ma\nkota") << QStringLiteral("Ala ma\nkota");
         QTest::addRow("%s Polish letters", button)
             << name << QStringLiteral("Zażółć\ngęślą\njaźń") << QStringLiteral("Zażółć\ngęślą\njaźń");
         QTest::addRow("%s empty line kept", button) << name << QStringLiteral("a\n\nb") << QStringLiteral("a\n\nb");

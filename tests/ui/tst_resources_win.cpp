@@ -9,7 +9,10 @@
 
 namespace {
 
-const wchar_t *Wide(const QString &s) { return reinterpret_cast<const wchar_t *>(s.utf16()); }
+const wchar_t *Wide(const QString &s)
+{
+    return reinterpret_cast<const wchar_t *>(s.utf16());
+}
 
 #pragma pack(push, 2)
 struct GroupIconEntry
@@ -123,7 +126,7 @@ void TestResourcesWin::versionInformation()
     UINT length = 0;
     QVERIFY(VerQueryValueW(data.constData(), L"\\", reinterpret_cast<void **>(&fixed), &length) && fixed);
     QCOMPARE(fixed->dwSignature, DWORD(0xFEEF04BD));
-    QCOMPARE(fixed->dwFileVersionMS, DWORD(MAKELONG(4, 1))); // 1.4
+    QCOMPARE(fixed->dwFileVersionMS, DWORD(MAKELONG(4, 1)));  // 1.4
     QCOMPARE(fixed->dwFileVersionLS, DWORD(MAKELONG(14, 0))); // .0.14
     QCOMPARE(fixed->dwFileType, DWORD(VFT_APP));
 
