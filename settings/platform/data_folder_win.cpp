@@ -2,8 +2,23 @@
 
 #include <windows.h>
 
+namespace {
+
+QString &TestOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+void OverrideApplicationDataFolderForTests(const QString &folder) { TestOverride() = folder; }
+
 QString GetDataFolder()
 {
+    if (!TestOverride().isEmpty())
+        return TestOverride() + QStringLiteral("\\Tolvan\\");
+
     // Opened without being created, and used exactly as read.
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "settings/platform/data_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,10 @@
 TempDataFolder::TempDataFolder()
 {
     QVERIFY2(m_dir.isValid(), "cannot create a temporary directory");
+#ifdef Q_OS_WIN
+    // The registry's application-data folder belongs to the user; the program reads it, tests never do.
+    OverrideApplicationDataFolderForTests(QDir::toNativeSeparators(m_dir.path()));
+#endif
     m_hadValue = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     m_oldValue = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
@@ -15,6 +21,9 @@ TempDataFolder::TempDataFolder()
 
 TempDataFolder::~TempDataFolder()
 {
+#ifdef Q_OS_WIN
+    OverrideApplicationDataFolderForTests(QString());
+#endif
     if (m_hadValue)
         qputenv("XDG_CONFIG_HOME", m_oldValue);
     else

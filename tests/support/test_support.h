@@ -5,9 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-// A temporary data folder: XDG_CONFIG_HOME points into a fresh temporary directory for the
-// lifetime of the object, so the program's data folder is <tmp>/Tolvan/ and the user's own
-// files are never touched. The previous value is restored on destruction.
+// A temporary data folder: for the lifetime of the object the program's data folder is <tmp>/Tolvan/ in a
+// fresh temporary directory, so the user's own files are never touched. XDG_CONFIG_HOME points there (also
+// for programs the test starts); on Windows the test-only override of the data folder does the same in
+// place of the registry's application-data folder. Both are restored on destruction.
 class TempDataFolder
 {
 public:
@@ -16,7 +17,7 @@ public:
     TempDataFolder(const TempDataFolder &) = delete;
     TempDataFolder &operator=(const TempDataFolder &) = delete;
 
-    QString configHome() const; // the XDG_CONFIG_HOME in force
+    QString configHome() const; // the temporary directory that holds Tolvan/
     QString dataFolder() const; // configHome()/Tolvan/ with trailing slash
 
     // Writes a file into the data folder (creating the folder) / reads one back ("" when missing).

@@ -1,5 +1,6 @@
 // The text-box layer: whole text with CR LF, displayed lines, maximum length, selection in byte
 // positions, change and enter events, and the single-line box's exact text and copy.
+#include "system_clipboard.h"
 #include "text/codec.h"
 #include "ui/controls/text_box.h"
 
@@ -116,6 +117,26 @@ private slots:
     void edit_typingObeysLimitAndCodePage();
     void edit_clickAndEnter();
 };
+
+// The text box's own copy puts the pasteable text on the clipboard itself, on Windows straight onto the system
+// clipboard (Qt's would turn LF into CR LF); read and clear it there.
+static QString CopiedText()
+{
+#ifdef Q_OS_WIN
+    return SystemClipboardText();
+#else
+    return QGuiApplication::clipboard()->text();
+#endif
+}
+
+static void SetCopiedText(const QString &text)
+{
+#ifdef Q_OS_WIN
+    SetSystemClipboardText(text);
+#else
+    QGuiApplication::clipboard()->setText(text);
+#endif
+}
 
 void TestTextBox::setText_normalisesBreaks_data()
 {
@@ -809,14 +830,14 @@ void TestTextBox::edit_copyPutsExactText()
     h.edit->setReadOnly(true);
     h.edit->SetText("ab\ncd\n\xB3");
     h.edit->setFocus(Qt::OtherFocusReason);
-    QGuiApplication::clipboard()->clear();
+    SetCopiedText(QString());
     h.edit->SelectAllText();
     QTest::keyClick(h.edit, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\ncd\nł"));
+    QCOMPARE(CopiedText(), QStringLiteral("ab\ncd\nł"));
     QCOMPARE(h.edit->Text(), QByteArray("ab\ncd\n\xB3")); // read-only: copy changes nothing
 
     // The same through the context menu.
-    QGuiApplication::clipboard()->clear();
+    SetCopiedText(QString());
     QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), h.edit->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(h.edit, &event);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
@@ -831,7 +852,7 @@ void TestTextBox::edit_copyPutsExactText()
     QVERIFY(copy);
     copy->trigger();
     menu->close();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ab\ncd\nł"));
+    QCOMPARE(CopiedText(), QStringLiteral("ab\ncd\nł"));
 }
 
 void TestTextBox::edit_typingObeysLimitAndCodePage()

@@ -2,6 +2,7 @@
 
 // Helpers for window tests: a real TForm1 over a temporary data folder, driven like a user would.
 
+#include "system_clipboard.h"
 #include "test_support.h"
 #include "text/codec.h"
 #include "ui/controls/list_view.h"
@@ -47,8 +48,20 @@ public:
     TForm1 *operator->() const { return form.get(); }
 };
 
+#ifdef Q_OS_WIN
+// The program writes the Windows clipboard itself (Qt would turn LF into CR LF); read it as other programs do.
+// What a test puts there goes to Qt's clipboard too, from which a paste reads (on the offscreen platform the
+// two are apart).
+inline QString Clipboard() { return SystemClipboardText(); }
+inline void SetClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    SetSystemClipboardText(text);
+}
+#else
 inline QString Clipboard() { return QGuiApplication::clipboard()->text(); }
 inline void SetClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+#endif
 
 // Types text into a widget as key presses; "\n" presses Enter.
 inline void Type(QWidget *widget, const QString &text)

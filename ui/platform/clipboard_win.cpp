@@ -2,9 +2,7 @@
 
 #include "text/codec.h"
 
-#include <QGuiApplication>
 #include <QString>
-#include <QWindow>
 
 #include <cstring>
 
@@ -15,18 +13,14 @@
 
 namespace {
 
-// SetClipboardData fails when the clipboard was opened without an owner window, so take one of
-// the program's windows when there is one.
+// SetClipboardData fails when the clipboard was opened without an owner window. The owner is a hidden
+// message-only window of our own rather than one of Qt's, which exist only on Qt's windows platform and
+// may come and go.
 HWND OwnerWindow()
 {
-    if (QWindow *window = QGuiApplication::focusWindow())
-        return reinterpret_cast<HWND>(window->winId());
-    const QList<QWindow *> windows = QGuiApplication::topLevelWindows();
-    for (QWindow *window : windows) {
-        if (window->handle())
-            return reinterpret_cast<HWND>(window->winId());
-    }
-    return nullptr;
+    static const HWND owner = CreateWindowExW(0, L"STATIC", L"Tolvan clipboard", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    return owner;
 }
 
 // Another program may hold the clipboard for a moment.
