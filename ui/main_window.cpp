@@ -157,7 +157,14 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The window is hidden while its base class is destroyed, and the focus moves then: nothing of the
+    // form may run by that time.
+    disconnect(m_focusConnection);
+    for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4})
+        page->removeEventFilter(this);
+}
 
 void TForm1::CreateControls()
 {
@@ -393,7 +400,8 @@ void TForm1::ConnectEvents()
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     Edit2->OnChange = [this] { Edit2Change(); };
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusMoved(now); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusMoved(now); });
     for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4})
         page->installEventFilter(this);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { m_focusToShownPage = false; });

@@ -192,4 +192,5 @@ private:
     bool m_baseReadInFull = true;
     QPointer<QWidget> m_lastFocus; // the control of this window that had the focus last
     bool m_focusToShownPage = false;
+    QMetaObject::Connection m_focusConnection;
 };
