@@ -135,11 +135,13 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull()
         folder.writeFile(BaseFileName(), {});
     } else if (kind == QLatin1String("file")) {
         folder.writeFile(BaseFileName(), "a\r\nb\r\n");
+#ifdef Q_OS_UNIX
     } else if (kind == QLatin1String("no permission")) {
         if (geteuid() == 0)
             QSKIP("root reads any file");
         folder.writeFile(BaseFileName(), "a\r\n");
         QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+#endif
     } else if (!kind.isEmpty()) {
         QVERIFY(makeUnreadable(path, kind));
     }
