@@ -12,14 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray BaseFile(const QList<QByteArray> &entries)
-{
-    QByteArray file;
-    for (QByteArray entry : entries)
-        file += entry.replace('\n', '\xA0') + "\r\n";
-    return file;
-}
-
 // Starts the window over a base file holding the entries and puts the keyboard focus into the list
 // on the base tab.
 TForm1 *StartOnBase(Window &w, const QList<QByteArray> &entries)

@@ -28,19 +28,6 @@ private slots:
 
 namespace {
 
-// True once the process has a handler installed for sig, which the program does right before it
-// shows its window (Linux: the SigCgt mask in /proc).
-bool CatchesSignal(qint64 pid, int sig)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
-    return false;
-}
-
 // The program over a data folder, with a runtime folder of the test's own.
 class Copy
 {

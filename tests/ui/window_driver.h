@@ -79,6 +79,15 @@ inline void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftB
 
 inline void ShowTab(TForm1 *form, QWidget *tab) { form->PageControl1->setCurrentWidget(tab); }
 
+// A base file holding the entries, as the program writes it.
+inline QByteArray BaseFile(const QList<QByteArray> &entries)
+{
+    QByteArray file;
+    for (QByteArray entry : entries)
+        file += entry.replace('\n', '\xA0') + "\r\n";
+    return file;
+}
+
 // The base as a list of entries, top first.
 inline QList<QByteArray> BaseEntriesOf(TForm1 *form)
 {
