@@ -329,7 +329,8 @@ void TestStylesTab::style_longText_asCharacterByCharacter_data()
     QTest::addColumn<int>("length");
 
     for (int style = 0; style < StyleCount; ++style) {
-        const char *caption = qPrintable(StyleCaptions().at(style));
+        const QByteArray captionBytes = StyleCaptions().at(style).toUtf8();
+        const char *caption = captionBytes.constData();
         QTest::addRow("%s, whole text, limit off", caption) << style << 0 << -1 << 0;
         QTest::addRow("%s, a part, limit off", caption) << style << 0 << 1001 << 2500;
         // The box holds far more than its maximum: the styles that insert drop what does not fit.
