@@ -17,17 +17,10 @@
 
 #include <memory>
 
+#include "bench_description.h"
+
 namespace {
 
-// Lines of about 60 characters until the text has `length` characters.
-QByteArray Description(int length)
-{
-    QByteArray text;
-    while (text.size() < length)
-        text += "Ala ma kota, a kot ma Al\xEA i jeszcze psa oraz rybki w akwarium\r\n";
-    text.truncate(length);
-    return text;
-}
 
 void PressKey(QWidget *widget, int key, const QString &text)
 {
