@@ -19,7 +19,6 @@
 
 namespace {
 
-
 void BM_Style(benchmark::State &state)
 {
     const int style = int(state.range(0));
