@@ -237,7 +237,7 @@ void TMemo::CloseRun() const
     QScopedValueRollback<bool> quiet(self->m_quiet, true);
     if (!text.isEmpty())
         m_runCursor.insertText(text);
-    if (run == Run::Typed) {
+    if (run == Run::Typed || run == Run::Lines) {
         self->ShowCaret(m_runCursor);
     } else {
         self->document()->clearUndoRedoStacks();
@@ -339,10 +339,26 @@ void TMemo::SetMaxLength(int n)
 
 void TMemo::AddLine(const QByteArray &line)
 {
+    const QByteArray normalised = NormaliseBreaks(line);
+    if (m_updateDepth > 0) {
+        // Rows added one after another go into the document together: one edit, laid out once.
+        if (m_run != Run::Lines) {
+            CloseRun();
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            OpenRun(Run::Lines, end);
+            m_runAtLineStart = document()->lastBlock().length() == 1;
+        }
+        const bool atLineStart = m_runText.isEmpty() ? m_runAtLineStart : m_runText.endsWith(u'\n');
+        const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
+        m_runText += ToDocumentText(added);
+        m_runBytes += int(added.size());
+        RaiseChange();
+        return;
+    }
     CloseRun();
     // An empty box, or a text ending with a line break, ends with an empty paragraph.
     const bool atLineStart = document()->lastBlock().length() == 1;
-    const QByteArray normalised = NormaliseBreaks(line);
     const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);

@@ -84,12 +84,14 @@ private:
     // a time at the end, is collected and put into the document in one piece when anything else
     // happens: one edit, laid out once. A typed run holds no line break, and leaves the undo history
     // as the single insertions would (Qt merges those into one step as well); an appended run leaves
-    // none, as setting the whole text does.
+    // none, as setting the whole text does. A run of rows added by AddLine leaves the caret at the
+    // end, as each row does, and one undo step for all of them.
     enum class Run
     {
         None,
         Typed,
-        Appended
+        Appended,
+        Lines
     };
     void OpenRun(Run kind, const QTextCursor &at);
     void CloseRun() const;
@@ -120,6 +122,7 @@ private:
     mutable QTextCursor m_runCursor; // where the run goes
     mutable QString m_runText;       // the run, as the document will hold it
     mutable int m_runBytes = 0;      // its length in bytes
+    bool m_runAtLineStart = false;   // a run of rows: the document it goes after ended with a break
     int m_wrapWidth = -1;            // the viewport width the document was last laid out for
 };
 
