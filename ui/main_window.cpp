@@ -168,8 +168,7 @@ TForm1::~TForm1()
 
 void TForm1::CreateControls()
 {
-    Edit1 = Place(new TEdit(this), "Edit1", 4, 292, 335, 21);
-    Edit1->setReadOnly(true);
+    Edit1 = Place(new TReadOnlyEdit(this), "Edit1", 4, 292, 335, 21);
     Edit1->SetMaxLength(70);
     Edit1->setToolTip(QStringLiteral("Ten tekst wklej do komunikatora, aby mieć pionowy opis"));
 

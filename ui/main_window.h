@@ -20,6 +20,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class TEdit;
+class TReadOnlyEdit;
 class TListView;
 class TMemo;
 
@@ -48,7 +49,7 @@ public:
     QWidget *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr;
     QWidget *TabSheet4 = nullptr;
-    TEdit *Edit1 = nullptr;
+    TReadOnlyEdit *Edit1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanels[4] = {};
     QMenu *PopupMenu1 = nullptr;

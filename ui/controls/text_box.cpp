@@ -1,6 +1,7 @@
 #include "text_box.h"
 
 #include "text/codec.h"
+#include "ui/controls/focus_reason.h"
 #include "ui/platform/clipboard.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -111,13 +112,6 @@ void HideUnicodeControlMenu(QMenu *menu)
     const QList<QMenu *> submenus = menu->findChildren<QMenu *>();
     for (QMenu *sub : submenus)
         sub->menuAction()->setVisible(false);
-}
-
-bool IsFocusFromAnotherControl(Qt::FocusReason reason)
-{
-    // Focus coming back after a popup closed or the window was activated again returns to the
-    // control that had it; only tab, click, shortcut and the program move it between controls.
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/read_only_edit.h" // the read-only single-line box
+
 #include <QByteArray>
 #include <QLineEdit>
 #include <QList>
