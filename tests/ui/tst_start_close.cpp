@@ -109,6 +109,13 @@ void TestStartClose::savedDescription_comesBack()
     QCOMPARE(f->Memo1->Text(), QByteArray("pierwszy\r\n\r\ntrzeci \xB9\xE6\r\n"));
     QCOMPARE(f->Edit1->Text(), QByteArray("pierwszy\n\ntrzeci \xB9\xE6"));
     QCOMPARE(f->PanelText(1), QStringLiteral("Wierszy: 3"));
+
+    // The restored description is no step to undo: Ctrl+Z right after the start keeps it, and the
+    // caret waits at its end.
+    f->Memo1->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(f->Memo1->SelStart(), f->Memo1->Length());
+    QTest::keyClick(f->Memo1, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f->Memo1->Text(), QByteArray("pierwszy\r\n\r\ntrzeci \xB9\xE6\r\n"));
 }
 
 void TestStartClose::lastStatus_isAppliedBeforeRows()

@@ -229,8 +229,16 @@ void TMemo::CloseRun() const
     m_runText.clear();
     m_runBytes = 0;
     QScopedValueRollback<bool> quiet(self->m_quiet, true);
-    if (!text.isEmpty())
+    QTextDocument *doc = self->document();
+    if (run != Run::Typed && !text.isEmpty()) {
+        // Appended text and rows leave no undo step, as setting the whole text does; not recording
+        // the step also spares the document one undo command per paragraph.
+        doc->setUndoRedoEnabled(false);
         m_runCursor.insertText(text);
+        doc->setUndoRedoEnabled(true);
+    } else if (!text.isEmpty()) {
+        m_runCursor.insertText(text);
+    }
     if (run == Run::Typed || run == Run::Lines) {
         self->ShowCaret(m_runCursor);
     } else {

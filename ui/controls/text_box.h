@@ -87,7 +87,7 @@ private:
     // happens: one edit, laid out once. A typed run holds no line break, and leaves the undo history
     // as the single insertions would (Qt merges those into one step as well); an appended run leaves
     // none, as setting the whole text does. A run of rows added by AddLine leaves the caret at the
-    // end, as each row does, and one undo step for all of them.
+    // end, as each row does, and no undo history either.
     enum class Run
     {
         None,
