@@ -101,7 +101,8 @@ void TestReadOnlyEdit::keys_moveAndSelect_data()
     QTest::newRow("Shift+Left twice") << QStringList{u"Shift+Left"_s, u"Shift+Left"_s} << 9 << u"hi"_s;
     QTest::newRow("Ctrl+Left: word") << QStringList{u"Ctrl+Left"_s} << 8 << QString();
     QTest::newRow("Ctrl+Left: punctuation") << QStringList{u"Ctrl+Left"_s, u"Ctrl+Left"_s} << 7 << QString();
-    QTest::newRow("Ctrl+Left: over the space") << QStringList{u"Ctrl+Left"_s, u"Ctrl+Left"_s, u"Ctrl+Left"_s} << 4 << QString();
+    QTest::newRow("Ctrl+Left: over the space")
+        << QStringList{u"Ctrl+Left"_s, u"Ctrl+Left"_s, u"Ctrl+Left"_s} << 4 << QString();
     QTest::newRow("Ctrl+Right from the start") << QStringList{u"Home"_s, u"Ctrl+Right"_s} << 4 << QString();
     QTest::newRow("Ctrl+Shift+Right") << QStringList{u"Home"_s, u"Ctrl+Shift+Right"_s} << 4 << u"abc "_s;
     QTest::newRow("Shift+Home") << QStringList{u"Shift+Home"_s} << 0 << u"abc def,ghi"_s;
@@ -141,8 +142,8 @@ void TestReadOnlyEdit::copy_putsExactBytes_data()
     QTest::newRow("Ctrl+A, Ctrl+Insert") << u"Ctrl+Insert"_s << QStringList{u"Ctrl+A"_s} << all;
     QTest::newRow("Ctrl+A, the menu's Copy") << u"menu"_s << QStringList{u"Ctrl+A"_s} << all;
     QTest::newRow("the menu's Select All, then Copy") << u"menu all"_s << QStringList{} << all;
-    QTest::newRow("a part across a line break") << u"keys"_s << QStringList{u"Shift+Left"_s, u"Shift+Left"_s, u"Shift+Left"_s}
-                                                << u"d\nł"_s;
+    QTest::newRow("a part across a line break")
+        << u"keys"_s << QStringList{u"Shift+Left"_s, u"Shift+Left"_s, u"Shift+Left"_s} << u"d\nł"_s;
     QTest::newRow("nothing selected copies nothing") << u"keys"_s << QStringList{} << u"before"_s;
 }
 
@@ -273,7 +274,8 @@ void TestReadOnlyEdit::longText_showsEndCopiesWhole()
     QVERIFY(!h.edit->CharacterRect(0).isValid());
     const QRect last = h.edit->CharacterRect(h.edit->Length() - 1);
     QVERIFY(last.isValid());
-    QVERIFY2(inside.contains(last), qPrintable(u"%1,%2 %3x%4"_s.arg(last.x()).arg(last.y()).arg(last.width()).arg(last.height())));
+    QVERIFY2(inside.contains(last),
+             qPrintable(u"%1,%2 %3x%4"_s.arg(last.x()).arg(last.y()).arg(last.width()).arg(last.height())));
     QVERIFY(!h.edit->grab().isNull()); // paints with the text shown
 
     // Home shows the start, End the end again.

@@ -625,7 +625,8 @@ void TReadOnlyEdit::contextMenuEvent(QContextMenuEvent *e)
     // The menu of a read-only QLineEdit, with Qt's own texts.
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("qt_edit_menu"));
-    QAction *copy = menu->addAction(WithShortcut(QCoreApplication::translate("QLineEdit", "&Copy"), QKeySequence::Copy));
+    QAction *copy =
+        menu->addAction(WithShortcut(QCoreApplication::translate("QLineEdit", "&Copy"), QKeySequence::Copy));
     copy->setEnabled(hasSelectedText());
     connect(copy, &QAction::triggered, this, [this] { Copy(); });
     menu->addSeparator();

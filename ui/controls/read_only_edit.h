@@ -67,9 +67,9 @@ protected:
 
 private:
     void InitFrameOption(QStyleOptionFrame *option) const;
-    QRect TextRect() const;     // where the characters are drawn
-    int TextTop() const;        // the top of the line, centred as QLineEdit centres it
-    int ShownEnd() const;       // one past the last character laid out for the view
+    QRect TextRect() const; // where the characters are drawn
+    int TextTop() const;    // the top of the line, centred as QLineEdit centres it
+    int ShownEnd() const;   // one past the last character laid out for the view
     void LayOutShown(QTextLayout &layout) const;
     // Moves the caret; with keepAnchor the selection grows or shrinks, else it goes.
     void MoveCaret(int position, bool keepAnchor);
@@ -85,7 +85,7 @@ private:
     QString m_shown; // m_text as drawn: control characters as spaces
     int m_maxLength = 0;
     int m_caret = 0;
-    int m_anchor = 0;    // the selection is between the anchor and the caret
+    int m_anchor = 0;     // the selection is between the anchor and the caret
     int m_firstShown = 0; // the first character at the left edge
     bool m_clickPending = false;
     bool m_dragging = false;
