@@ -90,15 +90,17 @@ void ForEachLine(Char *text, qsizetype size, Line line)
             Char *const q = text + block + at;
             const char c = q < end ? *q : '\0';
             if (q < p || (c != '\r' && c != '\n' && c != '\0'))
-                continue; // the LF of a CR LF, or another control character
+                continue; // the LF of a CR LF begun in the block before, or another control character
             if (c == '\0') {
                 if (p < q)
                     line(p, q);
                 return;
             }
             Char *next = q + 1;
-            if (c == '\r' && next < end && *next == '\n' && (lfMayFollow >> at & 1))
+            if (c == '\r' && next < end && *next == '\n' && (lfMayFollow >> at & 1)) {
                 ++next;
+                stops &= stops - 1; // the loop then passes over the LF's bit with the CR's
+            }
             line(p, q);
             p = next;
         }
