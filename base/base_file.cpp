@@ -115,8 +115,8 @@ int CountLines(const QByteArray &bytes)
     qsizetype lines = 1;
     qsizetype i = 0;
 #ifdef __SSE2__
-    // Each byte of counts counts the LFs at its place in up to 255 blocks of 16 bytes, then the
-    // sixteen counts are added up.
+    // Each of the 16 bytes of counts counts the LFs at its place in up to 255 loads of 16 bytes of
+    // the text, then the 16 counts are added up.
     const __m128i lf = _mm_set1_epi8('\n');
     while (size - i >= 16) {
         const qsizetype end = i + 16 * std::min<qsizetype>((size - i) / 16, 255);
