@@ -5,56 +5,132 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QtAlgorithms>
+
 #include <algorithm>
-#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// Calls f(begin, end) for every line of the base file's text, in file order. The line and its break
-// are passed over before f runs, so f may overwrite them.
-template <typename F>
-void ForEachLine(const QByteArray &bytes, F f)
+// The reader looks at the text 64 bytes at a time. One pass over a block makes a mask with a bit for
+// each byte up to CR (0x0D), which takes in every byte the reader stops at (CR, LF and zero) in two
+// vector operations; the stops are then taken from the mask one by one, passing over the few other
+// control characters. Calling memchr for each kind of byte on each line instead costs more than the
+// search itself when lines are as short as a base file's. When the text is writable (Char is char),
+// the same pass turns each 0xA0 of the block into LF once the mask is made, so such an LF has no bit.
+constexpr int BlockSize = 64;
+using StopMask = quint64;
+
+template <typename Char>
+constexpr bool TurnsNoBreakSpaces = !std::is_const_v<Char>;
+
+// The mask of the n bytes at p (n < BlockSize at the end of the text), one byte at a time. The bits
+// past n are set: the end of the text reads as the zero byte that ends it.
+template <typename Char>
+StopMask ByteStops(Char *p, int n)
 {
-    const char *p = bytes.constData();
-    // A zero byte ends the text.
-    const char *end = static_cast<const char *>(std::memchr(p, 0, size_t(bytes.size())));
-    if (!end)
-        end = p + bytes.size();
-    const auto find = [end](const char *from, char c) {
-        const void *at = std::memchr(from, c, size_t(end - from));
-        return at ? static_cast<const char *>(at) : end;
-    };
-    // The next CR and LF are searched again only once passed, so a file with one kind of line end
-    // is not scanned for the other at every line.
-    const char *nextCr = nullptr;
-    const char *nextLf = nullptr;
-    while (p < end) {
-        if (nextCr < p)
-            nextCr = find(p, '\r');
-        if (nextLf < p)
-            nextLf = find(p, '\n');
-        const char *q = std::min(nextCr, nextLf);
-        const char *next = q;
-        if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
-            next += 2;
-        else if (q < end)
-            ++next;
-        f(p, q);
-        p = next;
+    StopMask stops = n < BlockSize ? ~StopMask(0) << n : 0;
+    for (int i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (uchar(c) <= '\r')
+            stops |= StopMask(1) << i;
+        if constexpr (TurnsNoBreakSpaces<Char>) {
+            if (c == '\xA0')
+                p[i] = '\n';
+        }
+    }
+    return stops;
+}
+
+// The mask of the BlockSize bytes at p.
+template <typename Char>
+StopMask BlockStops(Char *p)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    StopMask stops = 0;
+    for (int i = 0; i < BlockSize / 16; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * i));
+        const __m128i upToCr = _mm_cmpeq_epi8(_mm_min_epu8(v, cr), v);
+        stops |= StopMask(quint16(_mm_movemask_epi8(upToCr))) << (16 * i);
+        if constexpr (TurnsNoBreakSpaces<Char>) {
+            // Written back whether or not the part holds a 0xA0: a branch on it would often go wrong.
+            const __m128i noBreakSpaces = _mm_cmpeq_epi8(v, _mm_set1_epi8('\xA0'));
+            const __m128i turned = _mm_xor_si128(v, _mm_and_si128(noBreakSpaces, _mm_set1_epi8(char('\xA0' ^ '\n'))));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 16 * i), turned);
+        }
+    }
+    return stops;
+#else
+    return ByteStops(p, BlockSize);
+#endif
+}
+
+// Calls line(begin, end) for every line of the base file's text at text, in file order; with a
+// writable text, the line's 0xA0 have turned into LF by then. The line and its break have been looked
+// at before line runs, so line may overwrite them.
+template <typename Char, typename Line>
+void ForEachLine(Char *text, qsizetype size, Line line)
+{
+    Char *const end = text + size;
+    Char *p = text; // where the current line begins
+    for (qsizetype block = 0;; block += BlockSize) {
+        const qsizetype left = size - block;
+        const StopMask found = left >= BlockSize ? BlockStops(text + block) : ByteStops(text + block, int(left));
+        // The LF of a CR LF has a bit of its own (it is no turned 0xA0), or is in the next block, which
+        // is not turned yet.
+        const StopMask lfMayFollow = found >> 1 | StopMask(1) << (BlockSize - 1);
+        for (StopMask stops = found; stops; stops &= stops - 1) {
+            const int at = qCountTrailingZeroBits(stops);
+            Char *const q = text + block + at;
+            const char c = q < end ? *q : '\0';
+            if (q < p || (c != '\r' && c != '\n' && c != '\0'))
+                continue; // the LF of a CR LF begun in the block before, or another control character
+            if (c == '\0') {
+                if (p < q)
+                    line(p, q);
+                return;
+            }
+            Char *next = q + 1;
+            if (c == '\r' && next < end && *next == '\n' && (lfMayFollow >> at & 1)) {
+                ++next;
+                stops &= stops - 1; // the loop then passes over the LF's bit with the CR's
+            }
+            line(p, q);
+            p = next;
+        }
     }
 }
 
 // About the number of lines (exact when every line ends in LF or CR LF), for reserving.
 int CountLines(const QByteArray &bytes)
 {
-    int lines = 1;
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    while ((p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))))) {
-        ++lines;
-        ++p;
+    const char *const p = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype lines = 1;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Each of the 16 bytes of counts counts the LFs at its place in up to 255 loads of 16 bytes of
+    // the text, then the 16 counts are added up.
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (size - i >= 16) {
+        const qsizetype end = i + 16 * std::min<qsizetype>((size - i) / 16, 255);
+        __m128i counts = _mm_setzero_si128();
+        for (; i < end; i += 16)
+            counts =
+                _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), lf));
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
-    return lines;
+#endif
+    for (; i < size; ++i)
+        lines += p[i] == '\n';
+    return int(std::min<qsizetype>(lines, std::numeric_limits<int>::max()));
 }
 
 // A part of buffer that is a QByteArray like any other but shares the buffer's memory: it holds a
@@ -76,7 +152,8 @@ QList<QByteArray> ParseBaseFile(const QByteArray &bytes)
     if (bytes.isEmpty())
         return lines;
     lines.reserve(CountLines(bytes));
-    ForEachLine(bytes, [&lines](const char *b, const char *e) { lines.emplace_back(b, qsizetype(e - b)); });
+    ForEachLine(bytes.constData(), bytes.size(),
+                [&lines](const char *b, const char *e) { lines.emplace_back(b, qsizetype(e - b)); });
     return lines;
 }
 
@@ -118,17 +195,14 @@ bool LoadBase(BaseEntries &base, const QString &path)
         return whole;
     base.ReserveEntries(CountLines(bytes));
     // The entries are parts of the one buffer the file was read into, not an allocation each. Before
-    // a line becomes an entry, its stored line breaks turn back into LF in place and a zero byte goes
-    // over its own break, so each entry is a whole zero-terminated string; no byte an entry holds is
-    // written to afterwards.
+    // a line becomes an entry, its stored line breaks have turned back into LF in place and a zero
+    // byte goes over its own break, so each entry is a whole zero-terminated string; no byte an entry
+    // holds is written to afterwards. The entries hold no 0xA0 left for AddBaseEntry to turn, so they
+    // go to the base directly.
     char *const data = bytes.data();
-    ForEachLine(bytes, [&](const char *b, const char *e) {
-        char *const begin = data + (b - data);
-        char *const end = data + (e - data);
-        for (char *at = begin; (at = static_cast<char *>(std::memchr(at, '\xA0', size_t(end - at)))); ++at)
-            *at = '\n';
-        *end = '\0'; // the break, the zero byte that ended the text, or the buffer's own terminator
-        AddBaseEntry(base, SharedPart(bytes, b - data, e - b), true);
+    ForEachLine(data, bytes.size(), [&](char *b, char *e) {
+        *e = '\0'; // the break, the zero byte that ended the text, or the buffer's own terminator
+        base.InsertEntry(base.EntryCount(), SharedPart(bytes, b - data, e - b));
     });
     return whole;
 }

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -19,6 +21,27 @@ DescriptionBase BaseOf(const QList<QByteArray> &entries)
     return base;
 }
 
+// The base file's reading rule applied one byte at a time, as plainly as it can be written: the lines
+// as in the file (0xA0 still in them).
+QList<QByteArray> ReadByteByByte(const QByteArray &bytes)
+{
+    QList<QByteArray> lines;
+    QByteArray line;
+    for (qsizetype i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+            lines.append(line);
+            line.clear();
+        } else {
+            line.append(bytes[i]);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
 } // namespace
 
 class TestBaseFile : public QObject
@@ -28,6 +51,8 @@ class TestBaseFile : public QObject
 private slots:
     void parseBaseFile_data();
     void parseBaseFile();
+    void parseAndLoad_sameAsByteByByte_data();
+    void parseAndLoad_sameAsByteByByte();
     void formatBaseFile_writesNoBreakSpacesAndCrLf();
     void saveThenLoad_roundTrip();
     void loadBase_appendsInFileOrderAndTurnsNoBreakSpaces();
@@ -66,6 +91,79 @@ void TestBaseFile::parseBaseFile()
     QFETCH(QByteArray, bytes);
     QFETCH(QList<QByteArray>, lines);
     QCOMPARE(ParseBaseFile(bytes), lines);
+    QCOMPARE(ReadByteByByte(bytes), lines); // the rule the next test holds the readers to
+}
+
+// The reader takes the text in blocks (of 16 bytes for the vector compares, 64 for one mask): what it
+// stops at must be found the same wherever the blocks begin and end, and a control character that is
+// no break must stay in its line.
+void TestBaseFile::parseAndLoad_sameAsByteByByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QList<QPair<const char *, QByteArray>> stops{{"CR LF", "\r\n"},
+                                                       {"CR", "\r"},
+                                                       {"LF", "\n"},
+                                                       {"LF CR", "\n\r"},
+                                                       {"0xA0", "\xA0"},
+                                                       {"two 0xA0", "\xA0\xA0"},
+                                                       {"CR 0xA0", "\r\xA0"},
+                                                       {"zero", QByteArray(1, '\0')},
+                                                       {"CR zero LF", QByteArray("\r\0\n", 3)},
+                                                       {"tab", "\t"},
+                                                       {"CR tab LF", "\r\t\n"},
+                                                       {"0x01 0x0C 0x0E", "\x01\x0C\x0E"}};
+    for (const int at : {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 127, 128}) {
+        for (const auto &[name, stop] : stops) {
+            const QByteArray before(at, 'a');
+            QTest::addRow("%s at %d", name, at) << before + stop + "b\xA0" "c\r\nd";
+            QTest::addRow("%s at %d, last", name, at) << before + stop;
+        }
+    }
+    for (const int size : {1, 15, 16, 17, 63, 64, 65, 66, 128, 129})
+        QTest::addRow("no final break, %d bytes", size) << (QByteArray("a\r\n") + QByteArray(size, 'b')).left(size);
+    QTest::newRow("CR LF only") << QByteArray("\r\n").repeated(70);
+    QTest::newRow("CR LF only, from 1") << "\n" + QByteArray("\r\n").repeated(70);
+    QTest::newRow("LF only") << QByteArray(140, '\n');
+    QTest::newRow("CR only") << QByteArray(140, '\r');
+    QTest::newRow("LF CR only") << QByteArray("\n\r").repeated(70);
+    QTest::newRow("0xA0 only") << QByteArray(140, '\xA0');
+    QTest::newRow("0xA0 only, then a break") << QByteArray(140, '\xA0') + "\r\n";
+    QTest::newRow("zero inside a block") << QByteArray("ab\r\ncd\0ef\r\ngh\xA0i\r\n", 19) + QByteArray(100, 'j');
+    QTest::newRow("zero after 100 bytes")
+        << QByteArray("ab\xA0\r\n").repeated(20) + QByteArray(1, '\0') + QByteArray("ab\xA0\r\n").repeated(20);
+    QTest::newRow("lone CR and lone LF lines") << QByteArray("abc\rdef\nghi\r").repeated(20) + "jkl";
+
+    // Runs of the bytes the reader stops at, many to a block, crossing every kind of boundary.
+    std::mt19937 random(2024);
+    const QByteArray alphabet("ab\r\n\xA0\t");
+    for (int i = 0; i < 20; ++i) {
+        QByteArray bytes(300, Qt::Uninitialized);
+        for (char &c : bytes)
+            c = alphabet[qsizetype(random() % alphabet.size())];
+        if (i % 4 == 3)
+            bytes[qsizetype(random() % bytes.size())] = '\0';
+        QTest::addRow("mixed %d", i) << bytes;
+    }
+}
+
+void TestBaseFile::parseAndLoad_sameAsByteByByte()
+{
+    QFETCH(QByteArray, bytes);
+    const QList<QByteArray> lines = ReadByteByByte(bytes);
+    QCOMPARE(ParseBaseFile(bytes), lines);
+
+    TempDataFolder folder;
+    folder.writeFile(BaseFileName(), bytes);
+    DescriptionBase base = BaseOf({"already there"});
+    QVERIFY(LoadBase(base, folder.dataFolder() + BaseFileName()));
+    QList<QByteArray> entries{"already there"};
+    for (QByteArray line : lines)
+        entries.append(line.replace('\xA0', '\n'));
+    QCOMPARE(base.Entries(), entries);
+    // Each entry is a string like any other QByteArray's, zero-terminated.
+    for (const QByteArray &entry : base.Entries())
+        QCOMPARE(entry.constData()[entry.size()], '\0');
 }
 
 void TestBaseFile::formatBaseFile_writesNoBreakSpacesAndCrLf()
