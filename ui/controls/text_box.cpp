@@ -571,7 +571,10 @@ void TMemo::RaiseChange()
 
 void TMemo::BeginUpdate()
 {
-    ++m_updateDepth;
+    // Nothing is painted during an update, so the box need not hear of every step of the layout: its
+    // scroll bar would be worked out again after each edit. It hears of the final size at the end.
+    if (m_updateDepth++ == 0)
+        m_layoutSignalsWereBlocked = document()->documentLayout()->blockSignals(true);
 }
 
 void TMemo::EndUpdate()
@@ -579,6 +582,12 @@ void TMemo::EndUpdate()
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
     CloseRun();
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    layout->blockSignals(m_layoutSignalsWereBlocked);
+    if (!m_layoutSignalsWereBlocked) {
+        emit layout->documentSizeChanged(layout->documentSize());
+        viewport()->update();
+    }
     if (m_pendingCaret) {
         const QTextCursor caret = *m_pendingCaret;
         m_pendingCaret.reset();

@@ -118,6 +118,7 @@ private:
     int m_openBreakEnd = -1;
     quint64 m_openBreakAt = 0;
     int m_updateDepth = 0;
+    bool m_layoutSignalsWereBlocked = false;
     bool m_changePending = false;              // a change event collected inside BeginUpdate / EndUpdate
     std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
     mutable Run m_run = Run::None;
