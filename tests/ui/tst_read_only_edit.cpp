@@ -215,9 +215,15 @@ void TestReadOnlyEdit::mouse_selects()
     if (QGuiApplication::clipboard()->supportsSelection())
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), u"raz"_s);
 
-    // A double click selects the word under it, a third click everything.
+    // A double click selects the word under it, and its second release is no click of the box (which
+    // would select everything in the window); a third click selects everything.
+    // The platform sends press, release, double click, release.
+    const int clicksBefore = h.clicks;
+    QTest::mouseClick(h.edit, Qt::LeftButton, {}, h.at(9));
     QTest::mouseDClick(h.edit, Qt::LeftButton, {}, h.at(9));
+    QTest::mouseRelease(h.edit, Qt::LeftButton, {}, h.at(9));
     QCOMPARE(h.edit->selectedText(), u"trzy"_s);
+    QCOMPARE(h.clicks - clicksBefore, 1);
     QTest::mouseClick(h.edit, Qt::LeftButton, {}, h.at(9));
     QCOMPARE(h.edit->selectedText(), u"raz dwa trzy"_s);
 

@@ -613,7 +613,8 @@ void TReadOnlyEdit::mouseDoubleClickEvent(QMouseEvent *e)
         e->ignore();
         return;
     }
-    m_clickPending = true;
+    // The release that follows is no click of the box: the word stays selected.
+    m_clickPending = false;
     m_dragging = false;
     SelectWordAt(PositionAt(e->position().toPoint()));
     m_doubleClickTime.start();
