@@ -129,7 +129,7 @@ void TestBaseFile::parseAndLoad_sameAsByteByByte_data()
     QTest::newRow("LF CR only") << QByteArray("\n\r").repeated(70);
     QTest::newRow("0xA0 only") << QByteArray(140, '\xA0');
     QTest::newRow("0xA0 only, then a break") << QByteArray(140, '\xA0') + "\r\n";
-    QTest::newRow("zero inside a block") << QByteArray("ab\r\ncd\0ef\r\ngh\xA0i\r\n", 19) + QByteArray(100, 'j');
+    QTest::newRow("zero inside a block") << QByteArray("ab\r\ncd\0ef\r\ngh\xA0i\r\n", 17) + QByteArray(100, 'j');
     QTest::newRow("zero after 100 bytes")
         << QByteArray("ab\xA0\r\n").repeated(20) + QByteArray(1, '\0') + QByteArray("ab\xA0\r\n").repeated(20);
     QTest::newRow("lone CR and lone LF lines") << QByteArray("abc\rdef\nghi\r").repeated(20) + "jkl";
