@@ -41,6 +41,22 @@ struct Host
     }
 
     QPoint at(int position) const { return edit->CharacterRect(position).center(); }
+
+    // Gives the box the focus and presses the key sequences ("Shift+Left") in turn.
+    void press(const QStringList &keys)
+    {
+        edit->setFocus(Qt::OtherFocusReason);
+        for (const QString &key : keys)
+            QTest::keySequence(edit, QKeySequence(key));
+    }
+
+    // The box's context menu as the menu key opens it, or null.
+    QMenu *openMenu()
+    {
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), edit->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(edit, &event);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
 };
 
 // The box puts its text on the clipboard itself, on Windows straight onto the system clipboard.
@@ -122,9 +138,7 @@ void TestReadOnlyEdit::keys_moveAndSelect()
 
     Host h;
     h.edit->SetText("abc def,ghi");
-    h.edit->setFocus(Qt::OtherFocusReason);
-    for (const QString &key : keys)
-        QTest::keySequence(h.edit, QKeySequence(key));
+    h.press(keys);
     QCOMPARE(h.edit->cursorPosition(), caret);
     QCOMPARE(h.edit->selectedText(), selected);
     QCOMPARE(h.edit->hasSelectedText(), !selected.isEmpty());
@@ -155,18 +169,14 @@ void TestReadOnlyEdit::copy_putsExactBytes()
 
     Host h;
     h.edit->SetText("ab\ncd\n\xB3");
-    h.edit->setFocus(Qt::OtherFocusReason);
-    for (const QString &key : select)
-        QTest::keySequence(h.edit, QKeySequence(key));
+    h.press(select);
     SetCopiedText(u"before"_s);
     if (how == u"keys")
         QTest::keyClick(h.edit, Qt::Key_C, Qt::ControlModifier);
     else if (how == u"Ctrl+Insert")
         QTest::keyClick(h.edit, Qt::Key_Insert, Qt::ControlModifier);
     else {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), h.edit->mapToGlobal(QPoint(5, 5)));
-        QCoreApplication::sendEvent(h.edit, &event);
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QMenu *menu = h.openMenu();
         QVERIFY(menu);
         if (how == u"menu all") {
             QAction *all = MenuAction(menu, QKeySequence::SelectAll);
@@ -174,8 +184,7 @@ void TestReadOnlyEdit::copy_putsExactBytes()
             QVERIFY(!MenuAction(menu, QKeySequence::Copy)->isEnabled()); // nothing selected yet
             all->trigger();
             menu->close();
-            QCoreApplication::sendEvent(h.edit, &event);
-            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            menu = h.openMenu();
             QVERIFY(menu);
         }
         QAction *copy = MenuAction(menu, QKeySequence::Copy);
@@ -252,12 +261,9 @@ void TestReadOnlyEdit::focus_asLineEdit()
     QCOMPARE(h.edit->cursorPosition(), 4);
 
     // A popup opening and closing keeps the selection and is no enter event.
-    h.edit->setFocus(Qt::OtherFocusReason);
+    h.press({u"Ctrl+A"_s});
     QCOMPARE(h.enters, 2);
-    QTest::keySequence(h.edit, QKeySequence(u"Ctrl+A"_s));
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), h.edit->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(h.edit, &event);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QMenu *menu = h.openMenu();
     QVERIFY(menu);
     QTest::keyClick(menu, Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), h.edit);
@@ -324,8 +330,7 @@ void TestReadOnlyEdit::accessible_readsTextAndSelection()
     QCOMPARE(text->selectionCount(), 0);
 
     // A selection made by the user reads back; one set by the reader shows in the box.
-    h.edit->setFocus(Qt::OtherFocusReason);
-    QTest::keySequence(h.edit, QKeySequence(u"Shift+Left"_s));
+    h.press({u"Shift+Left"_s});
     int start = -1;
     int end = -1;
     text->selection(0, &start, &end);
