@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +97,7 @@ class TestReadOnlyEdit : public QObject
 private slots:
     void keys_moveAndSelect_data();
     void keys_moveAndSelect();
+    void keys_notTakenByWindowShortcuts();
     void copy_putsExactBytes_data();
     void copy_putsExactBytes();
     void mouse_selects();
@@ -143,6 +145,27 @@ void TestReadOnlyEdit::keys_moveAndSelect()
     QCOMPARE(h.edit->selectedText(), selected);
     QCOMPARE(h.edit->hasSelectedText(), !selected.isEmpty());
     QCOMPARE(h.edit->Text(), QByteArray("abc def,ghi"));
+}
+
+void TestReadOnlyEdit::keys_notTakenByWindowShortcuts()
+{
+    Host h;
+    h.edit->SetText("raz dwa");
+    int taken = 0;
+    for (const char *key : {"Home", "Shift+End", "Ctrl+C"}) {
+        auto *shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), &h.window);
+        QObject::connect(shortcut, &QShortcut::activated, [&taken] { ++taken; });
+    }
+    SetCopiedText(QString());
+    h.press({u"Home"_s, u"Shift+End"_s, u"Ctrl+C"_s});
+    QCOMPARE(taken, 0);
+    QCOMPARE(h.edit->selectedText(), u"raz dwa"_s);
+    QCOMPARE(CopiedText(), u"raz dwa"_s);
+
+    // Keys the box does not act on still reach the window's shortcuts.
+    new QShortcut(QKeySequence(u"Ctrl+K"_s), &h.window, [&taken] { ++taken; });
+    h.press({u"Ctrl+K"_s});
+    QCOMPARE(taken, 1);
 }
 
 void TestReadOnlyEdit::copy_putsExactBytes_data()

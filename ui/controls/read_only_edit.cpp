@@ -504,38 +504,67 @@ void TReadOnlyEdit::CopyToSelectionClipboard() const
         clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
+// The keys that move the caret, where to, and whether they select.
+struct TReadOnlyEdit::KeyMove
+{
+    QKeySequence::StandardKey key;
+    enum
+    {
+        NextChar,
+        PreviousChar,
+        NextWord,
+        PreviousWord,
+        Start,
+        End
+    } to;
+    bool select;
+};
+
+const TReadOnlyEdit::KeyMove *TReadOnlyEdit::FindKeyMove(const QKeyEvent *e)
+{
+    static const KeyMove moves[] = {
+        {QKeySequence::MoveToNextChar, KeyMove::NextChar, false},
+        {QKeySequence::MoveToPreviousChar, KeyMove::PreviousChar, false},
+        {QKeySequence::SelectNextChar, KeyMove::NextChar, true},
+        {QKeySequence::SelectPreviousChar, KeyMove::PreviousChar, true},
+        {QKeySequence::MoveToNextWord, KeyMove::NextWord, false},
+        {QKeySequence::MoveToPreviousWord, KeyMove::PreviousWord, false},
+        {QKeySequence::SelectNextWord, KeyMove::NextWord, true},
+        {QKeySequence::SelectPreviousWord, KeyMove::PreviousWord, true},
+        {QKeySequence::MoveToStartOfLine, KeyMove::Start, false},
+        {QKeySequence::MoveToStartOfBlock, KeyMove::Start, false},
+        {QKeySequence::MoveToStartOfDocument, KeyMove::Start, false},
+        {QKeySequence::MoveToEndOfLine, KeyMove::End, false},
+        {QKeySequence::MoveToEndOfBlock, KeyMove::End, false},
+        {QKeySequence::MoveToEndOfDocument, KeyMove::End, false},
+        {QKeySequence::SelectStartOfLine, KeyMove::Start, true},
+        {QKeySequence::SelectStartOfBlock, KeyMove::Start, true},
+        {QKeySequence::SelectStartOfDocument, KeyMove::Start, true},
+        {QKeySequence::SelectEndOfLine, KeyMove::End, true},
+        {QKeySequence::SelectEndOfBlock, KeyMove::End, true},
+        {QKeySequence::SelectEndOfDocument, KeyMove::End, true},
+    };
+    for (const KeyMove &move : moves)
+        if (e->matches(move.key))
+            return &move;
+    return nullptr;
+}
+
+bool TReadOnlyEdit::event(QEvent *e)
+{
+    // As QLineEdit: the keys the box acts on are not taken by a shortcut of the window first.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) || FindKeyMove(key)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
 void TReadOnlyEdit::keyPressEvent(QKeyEvent *e)
 {
-    const int length = Length();
-    const int selStart = hasSelectedText() ? selectionStart() : m_caret;
-    const int selEnd = hasSelectedText() ? selStart + selectionLength() : m_caret;
-    const struct
-    {
-        QKeySequence::StandardKey key;
-        int to;
-        bool select;
-    } moves[] = {
-        {QKeySequence::MoveToNextChar, hasSelectedText() ? selEnd : std::min(m_caret + 1, length), false},
-        {QKeySequence::MoveToPreviousChar, hasSelectedText() ? selStart : std::max(m_caret - 1, 0), false},
-        {QKeySequence::SelectNextChar, std::min(m_caret + 1, length), true},
-        {QKeySequence::SelectPreviousChar, std::max(m_caret - 1, 0), true},
-        {QKeySequence::MoveToNextWord, WordStartAfter(m_caret), false},
-        {QKeySequence::MoveToPreviousWord, WordStartBefore(m_caret), false},
-        {QKeySequence::SelectNextWord, WordStartAfter(m_caret), true},
-        {QKeySequence::SelectPreviousWord, WordStartBefore(m_caret), true},
-        {QKeySequence::MoveToStartOfLine, 0, false},
-        {QKeySequence::MoveToStartOfBlock, 0, false},
-        {QKeySequence::MoveToStartOfDocument, 0, false},
-        {QKeySequence::MoveToEndOfLine, length, false},
-        {QKeySequence::MoveToEndOfBlock, length, false},
-        {QKeySequence::MoveToEndOfDocument, length, false},
-        {QKeySequence::SelectStartOfLine, 0, true},
-        {QKeySequence::SelectStartOfBlock, 0, true},
-        {QKeySequence::SelectStartOfDocument, 0, true},
-        {QKeySequence::SelectEndOfLine, length, true},
-        {QKeySequence::SelectEndOfBlock, length, true},
-        {QKeySequence::SelectEndOfDocument, length, true},
-    };
     if (e->matches(QKeySequence::Copy)) {
         Copy();
         e->accept();
@@ -547,16 +576,40 @@ void TReadOnlyEdit::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
-    for (const auto &move : moves) {
-        if (e->matches(move.key)) {
-            MoveCaret(move.to, move.select);
-            if (move.select)
-                CopyToSelectionClipboard();
-            e->accept();
-            return;
-        }
+    const KeyMove *move = FindKeyMove(e);
+    if (!move) {
+        e->ignore();
+        return;
     }
-    e->ignore();
+    // Without Shift, an arrow collapses a selection to its end on that side.
+    const bool collapse = hasSelectedText() && !move->select;
+    const int first = std::min(m_caret, m_anchor);
+    const int last = std::max(m_caret, m_anchor);
+    int to = m_caret;
+    switch (move->to) {
+    case KeyMove::NextChar:
+        to = collapse ? last : std::min(m_caret + 1, Length());
+        break;
+    case KeyMove::PreviousChar:
+        to = collapse ? first : std::max(m_caret - 1, 0);
+        break;
+    case KeyMove::NextWord:
+        to = WordStartAfter(m_caret);
+        break;
+    case KeyMove::PreviousWord:
+        to = WordStartBefore(m_caret);
+        break;
+    case KeyMove::Start:
+        to = 0;
+        break;
+    case KeyMove::End:
+        to = Length();
+        break;
+    }
+    MoveCaret(to, move->select);
+    if (move->select)
+        CopyToSelectionClipboard();
+    e->accept();
 }
 
 void TReadOnlyEdit::mousePressEvent(QMouseEvent *e)

@@ -53,6 +53,7 @@ public:
     std::function<void()> OnClick;
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -66,6 +67,8 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    struct KeyMove;
+    static const KeyMove *FindKeyMove(const QKeyEvent *e);
     void InitFrameOption(QStyleOptionFrame *option) const;
     QRect TextRect() const; // where the characters are drawn
     int TextTop() const;    // the top of the line, centred as QLineEdit centres it
