@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleHints>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 
@@ -297,19 +296,21 @@ void TReadOnlyEdit::InitFrameOption(QStyleOptionFrame *option) const
     option->features = QStyleOptionFrame::None;
 }
 
-QRect TReadOnlyEdit::TextRect() const
+QRect TReadOnlyEdit::ContentsRect() const
 {
     QStyleOptionFrame option;
     InitFrameOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-    return contents.adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
+    return style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+}
+
+QRect TReadOnlyEdit::TextRect() const
+{
+    return ContentsRect().adjusted(kHorizontalMargin, 0, -kHorizontalMargin, 0);
 }
 
 int TReadOnlyEdit::TextTop() const
 {
-    QStyleOptionFrame option;
-    InitFrameOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QRect contents = ContentsRect();
     return contents.y() + (contents.height() - fontMetrics().height() + 1) / 2;
 }
 
@@ -421,7 +422,7 @@ void TReadOnlyEdit::paintEvent(QPaintEvent *)
     QStyleOptionFrame panel;
     InitFrameOption(&panel);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    const QRect clip = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    const QRect clip = ContentsRect();
     painter.setClipRect(clip);
 
     QTextLayout layout;

@@ -70,9 +70,10 @@ private:
     struct KeyMove;
     static const KeyMove *FindKeyMove(const QKeyEvent *e);
     void InitFrameOption(QStyleOptionFrame *option) const;
-    QRect TextRect() const; // where the characters are drawn
-    int TextTop() const;    // the top of the line, centred as QLineEdit centres it
-    int ShownEnd() const;   // one past the last character laid out for the view
+    QRect ContentsRect() const; // inside the frame, as the style gives it
+    QRect TextRect() const;     // where the characters are drawn
+    int TextTop() const;        // the top of the line, centred as QLineEdit centres it
+    int ShownEnd() const;       // one past the last character laid out for the view
     void LayOutShown(QTextLayout &layout) const;
     // Moves the caret; with keepAnchor the selection grows or shrinks, else it goes.
     void MoveCaret(int position, bool keepAnchor);
