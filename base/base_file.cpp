@@ -157,9 +157,9 @@ QList<QByteArray> ParseBaseFile(const QByteArray &bytes)
     return lines;
 }
 
-QByteArray FormatBaseFile(const BaseEntries &base)
+QByteArray FormatBaseFile(const BaseModel &base)
 {
-    const int count = base.EntryCount();
+    const int count = base.Count();
     QList<QByteArray> entries;
     entries.reserve(count);
     qsizetype size = 0;
@@ -183,7 +183,7 @@ QString BaseFileName()
     return QStringLiteral("opisy.txt");
 }
 
-bool LoadBase(BaseEntries &base, const QString &path)
+bool LoadBase(BaseModel &base, const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -193,21 +193,23 @@ bool LoadBase(BaseEntries &base, const QString &path)
     const bool whole = file.error() == QFileDevice::NoError;
     if (bytes.isEmpty())
         return whole;
-    base.ReserveEntries(CountLines(bytes));
+    QList<QByteArray> entries;
+    entries.reserve(CountLines(bytes));
     // The entries are parts of the one buffer the file was read into, not an allocation each. Before
     // a line becomes an entry, its stored line breaks have turned back into LF in place and a zero
     // byte goes over its own break, so each entry is a whole zero-terminated string; no byte an entry
     // holds is written to afterwards. The entries hold no 0xA0 left for AddBaseEntry to turn, so they
-    // go to the base directly.
+    // go to the base directly, all in one insertion.
     char *const data = bytes.data();
     ForEachLine(data, bytes.size(), [&](char *b, char *e) {
         *e = '\0'; // the break, the zero byte that ended the text, or the buffer's own terminator
-        base.InsertEntry(base.EntryCount(), SharedPart(bytes, b - data, e - b));
+        entries.append(SharedPart(bytes, b - data, e - b));
     });
+    base.Append(std::move(entries));
     return whole;
 }
 
-QString SaveBase(const BaseEntries &base, const QString &path)
+QString SaveBase(const BaseModel &base, const QString &path)
 {
     return SaveToFile(path, FormatBaseFile(base));
 }

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 #ifdef Q_OS_UNIX
@@ -21,7 +22,7 @@ namespace {
 constexpr int EntryCount = 100000;
 
 // Entries of 40 to 90 bytes, about one in four with line breaks, Polish letters among the ASCII.
-DescriptionBase MakeBase()
+std::unique_ptr<BaseModel> MakeBase()
 {
     static const QByteArray letters("abcdefghijklmnoprstuwyzABCDEFGHIJKLMNOPRSTUWYZ      .,!?0123456789"
                                     "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
@@ -29,8 +30,8 @@ DescriptionBase MakeBase()
     std::uniform_int_distribution<int> length(40, 90);
     std::uniform_int_distribution<int> letter(0, int(letters.size()) - 1);
     std::uniform_int_distribution<int> quarter(0, 3);
-    DescriptionBase base;
-    base.Reserve(EntryCount);
+    QList<QByteArray> entries;
+    entries.reserve(EntryCount);
     for (int i = 0; i < EntryCount; ++i) {
         QByteArray entry(length(random), Qt::Uninitialized);
         for (char &c : entry)
@@ -39,23 +40,25 @@ DescriptionBase MakeBase()
             entry[entry.size() / 3] = '\n';
             entry[2 * entry.size() / 3] = '\n';
         }
-        base.InsertEntry(i, entry);
+        entries.append(entry);
     }
+    auto base = std::make_unique<BaseModel>();
+    base->Append(std::move(entries));
     return base;
 }
 
 struct Fixture
 {
     QTemporaryDir dir;
-    DescriptionBase base = MakeBase();
-    QByteArray bytes = FormatBaseFile(base);
+    std::unique_ptr<BaseModel> base = MakeBase();
+    QByteArray bytes = FormatBaseFile(*base);
     QString loadPath = dir.filePath(QStringLiteral("load/") + BaseFileName());
     QString savePath = dir.filePath(QStringLiteral("save/") + BaseFileName());
 
     Fixture()
     {
-        SaveBase(base, loadPath);
-        SaveBase(base, savePath);
+        SaveBase(*base, loadPath);
+        SaveBase(*base, savePath);
     }
 };
 
@@ -82,11 +85,11 @@ void BM_LoadBase(benchmark::State &state)
 {
     Fixture &f = Shared();
     for (auto _ : state) {
-        DescriptionBase base;
+        BaseModel base;
         LoadBase(base, f.loadPath);
-        if (base.EntryCount() != EntryCount)
+        if (base.Count() != EntryCount)
             state.SkipWithError("wrong entry count");
-        benchmark::DoNotOptimize(base.Entries().constData());
+        benchmark::DoNotOptimize(base.Entry(EntryCount - 1).constData());
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
@@ -123,7 +126,7 @@ void BM_FormatBaseFile(benchmark::State &state)
 {
     Fixture &f = Shared();
     for (auto _ : state) {
-        const QByteArray bytes = FormatBaseFile(f.base);
+        const QByteArray bytes = FormatBaseFile(*f.base);
         benchmark::DoNotOptimize(bytes.constData());
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
@@ -133,7 +136,7 @@ void BM_SaveBase(benchmark::State &state)
 {
     Fixture &f = Shared();
     for (auto _ : state) {
-        if (!SaveBase(f.base, f.savePath).isEmpty())
+        if (!SaveBase(*f.base, f.savePath).isEmpty())
             state.SkipWithError("cannot save");
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());

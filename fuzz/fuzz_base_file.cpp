@@ -7,12 +7,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    DescriptionBase base;
+    BaseModel base;
     for (const QByteArray &line : ParseBaseFile(bytes))
         AddBaseEntry(base, line, true);
 
     const QByteArray written = FormatBaseFile(base);
-    DescriptionBase again;
+    BaseModel again;
     for (const QByteArray &line : ParseBaseFile(written))
         AddBaseEntry(again, line, true);
     if (again.Entries() != base.Entries())

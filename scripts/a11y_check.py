@@ -1,6 +1,9 @@
 #!/usr/bin/python3
 """Starts Tolvan with Qt's AT-SPI bridge on and reads its window the way a screen reader does:
-every page, box, list, button, check box and radio button must have a name.
+every page, box, list, button, check box and radio button must have a name. Then it walks the base
+list with the keys a blind user presses (Alt+B, the arrows, Home, End, Page Down/Up, Ctrl+A, F2 and
+Esc) and listens to what the bus says: each entry the keys land on must be announced (a focus event
+or a change of its selected state naming it) and read as focused and selected in the tree.
 
 Starts its own X server (Xvfb); run it on a session bus of its own (scripts/a11y-check.sh):
     dbus-run-session -- a11y_check.py <path to tolvan>
@@ -12,6 +15,30 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+# The base the check starts Tolvan with, in the base file's form (Windows-1250, CR LF).
+BASE = ["pierwszy opis", "drugi opis", "trzeci opis", "czwarty opis", "piąty opis"]
+
+# The walk through the base list: the keys (xdotool's names), what they land on, and how the landing
+# is told: "focus" (a focus event, the entry focused and selected), "selected" (the entry's selected
+# state told; the focus stays where it was), "editor" (the in-place editor, named "Opis" as the
+# list's column, takes the focus), or "list" (the list itself gets the focus, no entry focused yet).
+WALK = [
+    ("alt+b", None, "list"),
+    ("Down", "pierwszy opis", "focus"),
+    ("Down", "drugi opis", "focus"),
+    ("Down", "trzeci opis", "focus"),
+    ("End", "piąty opis", "focus"),
+    ("Home", "pierwszy opis", "focus"),
+    ("Next", "piąty opis", "focus"),  # Page Down: all five entries are in view
+    ("Prior", "pierwszy opis", "focus"),  # Page Up
+    ("shift+Down", "drugi opis", "focus"),
+    ("ctrl+a", "piąty opis", "selected"),  # every entry not selected yet is told, the last one too
+    ("Down", "trzeci opis", "focus"),
+    ("F2", None, "editor"),
+    ("Escape", "trzeci opis", "focus"),
+]
 
 CHECKED_ROLES = {
     pyatspi.ROLE_PAGE_TAB: "page",
@@ -79,9 +106,12 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as config:
             env["XDG_CONFIG_HOME"] = config
+            os.makedirs(os.path.join(config, "Tolvan"))
+            with open(os.path.join(config, "Tolvan", "opisy.txt"), "wb") as base:
+                base.write(b"".join(entry.encode("cp1250") + b"\r\n" for entry in BASE))
             program = subprocess.Popen([exe], env=env)
             try:
-                return check(program)
+                return check(program, display)
             finally:
                 if program.poll() is not None:
                     print(f"Tolvan ended on its own (exit {program.returncode})")
@@ -92,7 +122,7 @@ def main():
         server.wait(timeout=10)
 
 
-def check(program):
+def check(program, display):
     app = find_application("Tolvan", timeout=30)
     if app is None:
         print("FAIL: Tolvan did not appear on the accessibility bus")
@@ -142,12 +172,117 @@ def check(program):
 
         walk(app, visit)
 
+    failures += walk_base_list(app, program, display)
+
     if program.poll() is not None:
         failures.append(f"Tolvan ended during the check (exit {program.returncode})")
     for f in failures:
         print("FAIL:", f)
     print("OK" if not failures else f"{len(failures)} failures")
     return 1 if failures else 0
+
+
+def pump(seconds):
+    """Lets pyatspi deliver the events that came in, for about the given time."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def state_names(node):
+    try:
+        state = node.getState()
+    except Exception:
+        return set()
+    names = set()
+    if state.contains(pyatspi.STATE_FOCUSED):
+        names.add("focused")
+    if state.contains(pyatspi.STATE_SELECTED):
+        names.add("selected")
+    return names
+
+
+def find_base_list(app):
+    found = []
+    walk(app, lambda n, d: found.append(n)
+         if n.getRole() in (pyatspi.ROLE_LIST, pyatspi.ROLE_LIST_BOX, pyatspi.ROLE_TABLE)
+         and n.name == "Lista opisów:" else None)
+    return found[0] if found else None
+
+
+def entry_named(listnode, name):
+    for i in range(listnode.childCount):
+        child = listnode.getChildAtIndex(i)
+        if child is not None and child.name == name:
+            return child
+    return None
+
+
+def walk_base_list(app, program, display):
+    """Presses the keys of WALK in Tolvan's window and checks that the bus announces each landing."""
+    failures = []
+    heard = []
+
+    def listen(event):
+        try:
+            name = event.source.name
+            role = event.source.getRoleName()
+        except Exception:
+            name, role = "?", "?"
+        heard.append((event.type, event.detail1, name, role))
+
+    xenv = dict(os.environ)
+    xenv["DISPLAY"] = display
+    xenv.pop("XAUTHORITY", None)
+    kinds = ("focus:", "object:state-changed:focused", "object:state-changed:selected")
+    pyatspi.Registry.registerEventListener(listen, *kinds)
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(program.pid)],
+                                capture_output=True, text=True, timeout=20, env=xenv).stdout.split()
+        if not window:
+            return ["no window of Tolvan found to press keys in"]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], timeout=20, env=xenv)
+        pump(0.5)
+        print("base list, by keys:")
+        for keys, entry, told in WALK:
+            heard.clear()
+            subprocess.run(["xdotool", "key", "--clearmodifiers", keys], timeout=20, env=xenv)
+            ok = False
+            deadline = time.monotonic() + 5
+            listnode = None
+            while time.monotonic() < deadline and not ok:
+                pump(0.2)
+                listnode = find_base_list(app)
+                if listnode is None:
+                    continue
+                if told == "list":
+                    ok = any(t.startswith("focus") or (t == "object:state-changed:focused" and d == 1)
+                             for t, d, n, r in heard if n == "Lista opisów:")
+                elif told == "editor":
+                    ok = any((t.startswith("focus") or (t == "object:state-changed:focused" and d == 1))
+                             and r in ("text", "entry") and n == "Opis" for t, d, n, r in heard)
+                else:
+                    node = entry_named(listnode, entry)
+                    states = state_names(node) if node is not None else set()
+                    if told == "focus":
+                        said = any((t.startswith("focus") or (t == "object:state-changed:focused" and d == 1))
+                                   and n == entry for t, d, n, r in heard)
+                        ok = said and {"focused", "selected"} <= states
+                    else:
+                        said = any(t == "object:state-changed:selected" and d == 1 and n == entry
+                                   for t, d, n, r in heard)
+                        ok = said and "selected" in states
+            said = "; ".join(f"{t.replace('object:state-changed:', '')}={d} {n!r} ({r})" for t, d, n, r in heard)
+            print(f"  {keys:12} -> {said or 'nothing'}")
+            if not ok:
+                what = "the list" if told == "list" else "the editor" if told == "editor" else repr(entry)
+                failures.append(f"{keys}: {what} not announced ({told})")
+    finally:
+        pyatspi.Registry.deregisterEventListener(listen, *kinds)
+    return failures
 
 
 if __name__ == "__main__":

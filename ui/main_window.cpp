@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "base/base_model.h"
 #include "text/codec.h"
 #include "text/styles.h"
 #include "ui/controls/list_view.h"
@@ -152,6 +153,9 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     move(0, 0);
 
     CreateControls();
+    // Made after the controls, so that it is destroyed after them: the list shows it to the end.
+    Base = new BaseModel(this);
+    ListView1->SetBase(Base);
     SetAccessibleNames();
     ConnectEvents();
     FormCreate();

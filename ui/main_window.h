@@ -21,6 +21,7 @@ class QTabWidget;
 class QToolButton;
 class TEdit;
 class TReadOnlyEdit;
+class BaseModel;
 class TListView;
 class TMemo;
 
@@ -69,7 +70,9 @@ public:
 
     // Tab 2: base
     QLabel *Label4 = nullptr;
-    TListView *ListView1 = nullptr;
+    BaseModel *Base = nullptr;      // the description base, the one store of its entries
+    TListView *ListView1 = nullptr; // a view over Base
+
     QLabel *Label7 = nullptr;
     TEdit *Edit2 = nullptr;
     QLabel *Label19 = nullptr;

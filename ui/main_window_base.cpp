@@ -4,7 +4,7 @@
 // enough to run once for every entry of a large base.
 #include "ui/main_window.h"
 
-#include "base/description_base.h"
+#include "base/base_model.h"
 #include "text/pasteable.h"
 #include "ui/platform/clipboard.h"
 #include "ui/controls/list_view.h"
@@ -98,7 +98,7 @@ void MoveEntry(TListView *list, int firstSelected, int to)
 
 void TForm1::ListView1Change(int)
 {
-    const int count = ListView1->Count();
+    const int count = Base->Count();
     ShowCount(count);
     BitBtn2->setEnabled(count >= 1);
 }
@@ -126,9 +126,9 @@ void TForm1::PlaceCount()
 
 void TForm1::ListView1SelectItem(int item, bool selected)
 {
-    if (!selected || ListView1->SelCount() > 1)
+    if (!selected || Base->SelCount() > 1)
         return;
-    const QByteArray entry = ListView1->Caption(item);
+    const QByteArray entry = Base->Entry(item);
     try {
         Memo2->Clear();
         Memo2->SetText(entry); // runs Memo1Change, whose counters and Edit1 are replaced below
@@ -163,7 +163,7 @@ void TForm1::TabSheet2Enter()
 
 void TForm1::PopupMenu1Popup()
 {
-    const bool any = ListView1->SelCount() > 0;
+    const bool any = Base->SelCount() > 0;
     for (QAction *action :
          {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1, Kopiujdoschowka1})
         action->setEnabled(any);
@@ -197,8 +197,8 @@ void TForm1::BitBtn1Click()
 {
     if (Memo2->Length() > 0) {
         const QByteArray t = JoinLines(Memo2->Lines(), false);
-        if (!IsInBase(*ListView1, t))
-            AddBaseEntry(*ListView1, t, false);
+        if (!IsInBase(*Base, t))
+            AddBaseEntry(*Base, t, false);
     }
     Memo2->Clear();
     Memo2->setFocus(Qt::OtherFocusReason);
@@ -206,7 +206,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
-    if (ListView1->SelCount() == 0)
+    if (Base->SelCount() == 0)
         return;
     try {
         {
@@ -215,13 +215,13 @@ void TForm1::BitBtn2Click()
             const UpdateGuard update(ListView1);
             ListView1->DeleteSelected();
         }
-        if (ListView1->Count() > 0)
+        if (Base->Count() > 0)
             ListView1->SetSelected(ListView1->TopItem(), true);
     } catch (...) {
     }
-    ShowCount(ListView1->Count());
+    ShowCount(Base->Count());
     // No list event follows the last removal; the button follows the count here as it does elsewhere.
-    BitBtn2->setEnabled(ListView1->Count() >= 1);
+    BitBtn2->setEnabled(Base->Count() >= 1);
 }
 
 void TForm1::Usuwszystkie1Click()
@@ -232,31 +232,31 @@ void TForm1::Usuwszystkie1Click()
 
 void TForm1::Zaznaczwszystkie1Click()
 {
-    for (int i = 0; i < ListView1->Count(); ++i)
+    for (int i = 0; i < Base->Count(); ++i)
         ListView1->SetSelected(i, true);
 }
 
 void TForm1::Zmie1Click()
 {
-    const int first = ListView1->FirstSelected();
+    const int first = Base->FirstSelected();
     if (first < 0)
         return;
     ListView1->setFocus(Qt::OtherFocusReason);
     // Taking the focus may have accepted an edit that was open, and its handler may change the selection.
-    ListView1->EditCaption(ListView1->FirstSelected());
+    ListView1->EditCaption(Base->FirstSelected());
 }
 
 void TForm1::Kopiujdoschowka1Click()
 {
-    const int first = ListView1->FirstSelected();
+    const int first = Base->FirstSelected();
     if (first < 0)
         return;
-    SetClipboardText(ListView1->Caption(first));
+    SetClipboardText(Base->Entry(first));
 }
 
 void TForm1::Przeniewgre1Click()
 {
-    const int k = ListView1->FirstSelected();
+    const int k = Base->FirstSelected();
     if (k <= 0)
         return;
     MoveEntry(ListView1, k, k - 1);
@@ -266,10 +266,10 @@ void TForm1::Przeniewgre1Click()
 
 void TForm1::Przeniewd1Click()
 {
-    const int k = ListView1->FirstSelected();
+    const int k = Base->FirstSelected();
     if (k < 0)
         return;
-    const int to = std::min(k + 2, ListView1->Count());
+    const int to = std::min(k + 2, Base->Count());
     MoveEntry(ListView1, k, to);
     ListView1Change(to);
 }
@@ -277,7 +277,7 @@ void TForm1::Przeniewd1Click()
 void TForm1::Edit2Change()
 {
     // Deselecting shows nothing, so the order does not matter; FirstSelected only moves forward.
-    for (int i = ListView1->FirstSelected(); i >= 0; i = ListView1->FirstSelected())
+    for (int i = Base->FirstSelected(); i >= 0; i = Base->FirstSelected())
         ListView1->SetSelected(i, false);
     try {
         QByteArray needle;
@@ -285,14 +285,14 @@ void TForm1::Edit2Change()
         if (!needle.isEmpty()) {
             const std::string_view what(needle.constData(), size_t(needle.size()));
             QByteArray lowered;
-            for (int i = 0; i < ListView1->Count(); ++i) {
-                AsciiLowerInto(ListView1->Caption(i), lowered);
+            for (int i = 0; i < Base->Count(); ++i) {
+                AsciiLowerInto(Base->Entry(i), lowered);
                 // The first match is then the only selected entry, so selecting it shows it.
                 if (std::string_view(lowered.constData(), size_t(lowered.size())).find(what) != std::string_view::npos)
                     ListView1->SetSelected(i, true);
             }
         }
-        const int first = ListView1->FirstSelected();
+        const int first = Base->FirstSelected();
         QPalette palette = Edit2->palette();
         palette.setColor(QPalette::Base, !needle.isEmpty() && first < 0
                                              ? kNoMatchColour

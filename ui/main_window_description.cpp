@@ -1,7 +1,7 @@
 // The description tab: the live refresh, OK, Kopiuj, Wyczyść, Dodaj and the pasteable-text box.
 #include "ui/main_window.h"
 
-#include "base/description_base.h"
+#include "base/base_model.h"
 #include "text/pasteable.h"
 #include "ui/platform/clipboard.h"
 #include "ui/controls/list_view.h"
@@ -33,9 +33,9 @@ void TForm1::Button1Click()
         Memo1->Clear();
     if (!cbAutoAdd->isChecked())
         return;
-    if (cbNotAdd->isChecked() && IsInBase(*ListView1, Edit1->Text()))
+    if (cbNotAdd->isChecked() && IsInBase(*Base, Edit1->Text()))
         return;
-    AddBaseEntry(*ListView1, Edit1->Text(), false);
+    AddBaseEntry(*Base, Edit1->Text(), false);
     if (cbClean->isChecked())
         Memo1->setFocus(Qt::OtherFocusReason);
     else
@@ -60,9 +60,9 @@ void TForm1::Button6Click()
     QByteArray candidate = Edit1->Text();
     if (candidate.isEmpty())
         candidate = JoinLines(Memo1->Lines(), Memo1->Length() == 0);
-    if (cbNotAdd->isChecked() && IsInBase(*ListView1, candidate))
+    if (cbNotAdd->isChecked() && IsInBase(*Base, candidate))
         return;
-    AddBaseEntry(*ListView1, candidate, false);
+    AddBaseEntry(*Base, candidate, false);
 }
 
 void TForm1::Edit1Click() { Edit1->SelectAllText(); }

@@ -24,7 +24,7 @@ void TForm1::FormCreate()
 {
     PageControl1->setCurrentWidget(TabSheet1);
     Memo1->setFocus(Qt::OtherFocusReason);
-    m_baseReadInFull = LoadBase(*ListView1, GetDataFolder() + BaseFileName());
+    m_baseReadInFull = LoadBase(*Base, GetDataFolder() + BaseFileName());
 
     const Settings s = LoadSettings(GetDataFolder() + SettingsFileName());
     cbAutoCopy->setChecked(s.CopyToClipboard);
@@ -65,10 +65,10 @@ void TForm1::FormClose()
 {
     QString baseError;
     if (m_baseReadInFull)
-        baseError = SaveBase(*ListView1, GetDataFolder() + BaseFileName());
-    else if (ListView1->Count() > 0) {
+        baseError = SaveBase(*Base, GetDataFolder() + BaseFileName());
+    else if (Base->Count() > 0) {
         const QString folder = GetDataFolder();
-        baseError = SaveBase(*ListView1, folder + AddedBaseFileName(folder, QDateTime::currentDateTime()));
+        baseError = SaveBase(*Base, folder + AddedBaseFileName(folder, QDateTime::currentDateTime()));
     }
 
     Settings s;

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <memory>
 #include <random>
 
 #ifdef Q_OS_UNIX
@@ -13,11 +14,11 @@
 
 namespace {
 
-DescriptionBase BaseOf(const QList<QByteArray> &entries)
+std::unique_ptr<BaseModel> BaseOf(const QList<QByteArray> &entries)
 {
-    DescriptionBase base;
+    auto base = std::make_unique<BaseModel>();
     for (const QByteArray &entry : entries)
-        base.InsertEntry(base.EntryCount(), entry);
+        base->Insert(base->Count(), entry);
     return base;
 }
 
@@ -155,22 +156,22 @@ void TestBaseFile::parseAndLoad_sameAsByteByByte()
 
     TempDataFolder folder;
     folder.writeFile(BaseFileName(), bytes);
-    DescriptionBase base = BaseOf({"already there"});
-    QVERIFY(LoadBase(base, folder.dataFolder() + BaseFileName()));
+    const auto base = BaseOf({"already there"});
+    QVERIFY(LoadBase(*base, folder.dataFolder() + BaseFileName()));
     QList<QByteArray> entries{"already there"};
     for (QByteArray line : lines)
         entries.append(line.replace('\xA0', '\n'));
-    QCOMPARE(base.Entries(), entries);
+    QCOMPARE(base->Entries(), entries);
     // Each entry is a string like any other QByteArray's, zero-terminated.
-    for (const QByteArray &entry : base.Entries())
+    for (const QByteArray &entry : base->Entries())
         QCOMPARE(entry.constData()[entry.size()], '\0');
 }
 
 void TestBaseFile::formatBaseFile_writesNoBreakSpacesAndCrLf()
 {
-    const DescriptionBase base = BaseOf({"raz\ndwa\ntrzy", "", QByteArray("\xB3\xF3\xBF"), "ostatni"});
-    QCOMPARE(FormatBaseFile(base), QByteArray("raz\xA0" "dwa\xA0" "trzy\r\n\r\n\xB3\xF3\xBF\r\nostatni\r\n"));
-    QCOMPARE(FormatBaseFile(DescriptionBase()), QByteArray());
+    const auto base = BaseOf({"raz\ndwa\ntrzy", "", QByteArray("\xB3\xF3\xBF"), "ostatni"});
+    QCOMPARE(FormatBaseFile(*base), QByteArray("raz\xA0" "dwa\xA0" "trzy\r\n\r\n\xB3\xF3\xBF\r\nostatni\r\n"));
+    QCOMPARE(FormatBaseFile(BaseModel()), QByteArray());
 }
 
 void TestBaseFile::saveThenLoad_roundTrip()
@@ -178,10 +179,10 @@ void TestBaseFile::saveThenLoad_roundTrip()
     TempDataFolder folder;
     const QString path = GetDataFolder() + BaseFileName();
     const QList<QByteArray> entries{"pierwsza\ndruga\ntrzecia", "", "  spacje  ", "\n", QByteArray("\xA5\xB9\x8C\x9C")};
-    QVERIFY(SaveBase(BaseOf(entries), path).isEmpty());
+    QVERIFY(SaveBase(*BaseOf(entries), path).isEmpty());
     QCOMPARE(folder.readFile(BaseFileName()), QByteArray("pierwsza\xA0" "druga\xA0" "trzecia\r\n\r\n  spacje  \r\n\xA0\r\n"
                                                          "\xA5\xB9\x8C\x9C\r\n"));
-    DescriptionBase loaded;
+    BaseModel loaded;
     LoadBase(loaded, path);
     QCOMPARE(loaded.Entries(), entries);
 }
@@ -190,22 +191,22 @@ void TestBaseFile::loadBase_appendsInFileOrderAndTurnsNoBreakSpaces()
 {
     TempDataFolder folder;
     folder.writeFile(BaseFileName(), QByteArray("a\xA0" "b\r\n\r\nc\rd\ne"));
-    DescriptionBase base = BaseOf({"already there"});
-    LoadBase(base, folder.dataFolder() + BaseFileName());
+    const auto base = BaseOf({"already there"});
+    LoadBase(*base, folder.dataFolder() + BaseFileName());
     const QList<QByteArray> expected{"already there", "a\nb", "", "c", "d", "e"};
-    QCOMPARE(base.Entries(), expected);
+    QCOMPARE(base->Entries(), expected);
 
     // A last line without a break comes back with one.
-    QVERIFY(SaveBase(base, folder.dataFolder() + BaseFileName()).isEmpty());
+    QVERIFY(SaveBase(*base, folder.dataFolder() + BaseFileName()).isEmpty());
     QCOMPARE(folder.readFile(BaseFileName()), QByteArray("already there\r\na\xA0" "b\r\n\r\nc\r\nd\r\ne\r\n"));
 }
 
 void TestBaseFile::loadBase_missingFile_addsNothing()
 {
     TempDataFolder folder;
-    DescriptionBase base;
+    BaseModel base;
     LoadBase(base, GetDataFolder() + BaseFileName());
-    QCOMPARE(base.EntryCount(), 0);
+    QCOMPARE(base.Count(), 0);
     QVERIFY(!QFileInfo::exists(folder.dataFolder()));
 }
 
@@ -243,9 +244,9 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull()
     } else if (!kind.isEmpty()) {
         QVERIFY(makeUnreadable(path, kind));
     }
-    DescriptionBase base;
+    BaseModel base;
     QCOMPARE(LoadBase(base, path), whole);
-    QCOMPARE(base.EntryCount(), kind == QLatin1String("file") ? 2 : 0);
+    QCOMPARE(base.Count(), kind == QLatin1String("file") ? 2 : 0);
 }
 
 void TestBaseFile::addedBaseFileName_saysWhatAndWhenAndTakesNoName()
@@ -264,7 +265,7 @@ void TestBaseFile::saveBase_createsFolderWithParents()
 {
     TempDataFolder folder;
     const QString path = folder.configHome() + QStringLiteral("/not/yet/Tolvan/") + BaseFileName();
-    QVERIFY(SaveBase(BaseOf({"x"}), path).isEmpty());
+    QVERIFY(SaveBase(*BaseOf({"x"}), path).isEmpty());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("x\r\n"));
@@ -286,9 +287,9 @@ void TestBaseFile::saveBase_failedWrite_keepsPreviousFile()
     const QByteArray previous("stary opis\r\ndrugi\r\n");
     folder.writeFile(BaseFileName(), previous);
 
-    DescriptionBase bigger;
+    BaseModel bigger;
     for (int i = 0; i < entries; ++i)
-        bigger.InsertEntry(i, QByteArray("opis numer ") + QByteArray::number(i) + "\nz druga linia");
+        bigger.Insert(i, QByteArray("opis numer ") + QByteArray::number(i) + "\nz druga linia");
     QString error;
     {
         FileSizeLimit limit(64);
@@ -309,7 +310,7 @@ void TestBaseFile::saveBase_folderCannotBeMade_fails()
     QFile blocker(folder.configHome() + QStringLiteral("/Tolvan"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QVERIFY(!SaveBase(BaseOf({"x"}), GetDataFolder() + BaseFileName()).isEmpty());
+    QVERIFY(!SaveBase(*BaseOf({"x"}), GetDataFolder() + BaseFileName()).isEmpty());
     QVERIFY(QFileInfo(blocker.fileName()).isFile());
 }
 

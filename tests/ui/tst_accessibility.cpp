@@ -1,9 +1,10 @@
 // What a screen reader finds in the window: a name on every control the keyboard reaches, on every
-// tab, the labels beside the boxes and lists, the hints as descriptions, and sbZnak's name following
-// the character it inserts.
+// tab, the labels beside the boxes and lists, the hints as descriptions, sbZnak's name following
+// the character it inserts, and the base list telling which entry the keys or the mouse landed on.
 #include "window_driver.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QToolButton>
@@ -50,6 +51,64 @@ void ClickTab(TForm1 *form, int index)
     QTRY_COMPARE(form->PageControl1->currentIndex(), index);
 }
 
+// A screen reader starts (Qt's accessibility is told that one listens) and stops at the end.
+class Listening
+{
+public:
+    Listening() { QAccessible::setActive(true); }
+    ~Listening() { QAccessible::setActive(false); }
+};
+
+TForm1 *StartOnBase(Window &w, int entries)
+{
+    QList<QByteArray> base;
+    for (int i = 0; i < entries; ++i)
+        base << "opis " + QByteArray::number(i);
+    w.data.writeFile(u"opisy.txt"_s, BaseFile(base));
+    TForm1 *f = w.Start();
+    // Alt+B, as the user reaches the base tab; its list gets the focus.
+    QTest::keyClick(f->windowHandle(), Qt::Key_B, Qt::AltModifier);
+    if (!QTest::qWaitFor([f] { return f->ListView1->hasFocus(); }))
+        qWarning("the list did not get the focus");
+    return f;
+}
+
+void ClickRow(TForm1 *f, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint at = f->ListView1->visualRect(f->ListView1->model()->index(row, 0)).center();
+    QTest::mouseClick(f->ListView1->viewport(), Qt::LeftButton, modifiers, at);
+}
+
+void Press(TForm1 *f, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(f->windowHandle(), key, modifiers);
+}
+
+// The list as a screen reader finds it when it reads the tree afresh. (On the offscreen platform Qt
+// has no bridge to tell of the list's resets, so the interfaces it keeps for the rows would go on
+// naming rows that a reset took away.)
+QAccessibleInterface *FreshList(TForm1 *f)
+{
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Accessible(f->ListView1)));
+    return Accessible(f->ListView1);
+}
+
+// Every entry's focused and selected states as accessibility reads them, against the base's.
+QString StatesDiffer(TForm1 *f)
+{
+    QAccessibleInterface *list = FreshList(f);
+    QStringList differ;
+    for (int i = 0; i < f->Base->Count(); ++i) {
+        QAccessibleInterface *entry = list->child(i);
+        if (!entry)
+            return u"no entry %1"_s.arg(i);
+        const QAccessible::State state = entry->state();
+        if (bool(state.selected) != f->Base->Selected(i) || bool(state.focused) != (i == f->Base->Focused()))
+            differ << u"%1 (selected %2, focused %3)"_s.arg(i).arg(state.selected).arg(state.focused);
+    }
+    return differ.join(u", "_s);
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -63,6 +122,8 @@ private slots:
     void hintsAreDescriptions();
     void statusPanels_readAsShown();
     void characterButton_namedAfterWhatItInserts();
+    void baseList_announcesWhereTheUserLands_data();
+    void baseList_announcesWhereTheUserLands();
 };
 
 void TestAccessibility::everyFocusableControlNamed_onEveryTab()
@@ -182,6 +243,106 @@ void TestAccessibility::characterButton_namedAfterWhatItInserts()
     f = w.Start();
     QCOMPARE(f->sbZnak->text(), u"™"_s);
     QCOMPARE(Accessible(f->sbZnak)->text(QAccessible::Name), u"Wstaw znak ™"_s);
+}
+
+void TestAccessibility::baseList_announcesWhereTheUserLands_data()
+{
+    QTest::addColumn<QString>("gesture");
+    // How a screen reader reads the landing: "focus" (the entry focused and selected), "selection"
+    // (the entry selected; the focus stays where it was), "editor" (the in-place editor has the
+    // focus, over the focused entry), "none" (no entry focused or selected: a move leaves none).
+    // The events that announce them are heard on the real bus (scripts/a11y_check.py); Qt raises
+    // none without a platform bridge.
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("entry"); // -2: wherever the list's focus went, away from entry 3
+
+    // Each starts with entry 3 of 12 clicked: focused and the only one selected.
+    QTest::newRow("Down") << u"Down"_s << u"focus"_s << 4;
+    QTest::newRow("Up") << u"Up"_s << u"focus"_s << 2;
+    QTest::newRow("Home") << u"Home"_s << u"focus"_s << 0;
+    QTest::newRow("End") << u"End"_s << u"focus"_s << 11;
+    QTest::newRow("Page Down") << u"PageDown"_s << u"focus"_s << -2;
+    QTest::newRow("Page Up") << u"PageUp"_s << u"focus"_s << 0;
+    QTest::newRow("Shift+Down") << u"Shift+Down"_s << u"focus"_s << 4;
+    QTest::newRow("click") << u"click"_s << u"focus"_s << 5;
+    QTest::newRow("Ctrl+click") << u"Ctrl+click"_s << u"focus"_s << 6;
+    QTest::newRow("Shift+click") << u"Shift+click"_s << u"focus"_s << 6;
+    QTest::newRow("Ctrl+A") << u"Ctrl+A"_s << u"selection"_s << 3;
+    QTest::newRow("search") << u"search"_s << u"selection"_s << 7;
+    QTest::newRow("Delete") << u"Delete"_s << u"selection"_s << 0;
+    QTest::newRow("move down") << u"Ctrl+Down"_s << u"none"_s << -1;
+    QTest::newRow("editor opens") << u"F2"_s << u"editor"_s << 3;
+    QTest::newRow("editor closes") << u"F2 Enter"_s << u"focus"_s << 3;
+}
+
+void TestAccessibility::baseList_announcesWhereTheUserLands()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QString, told);
+    QFETCH(int, entry);
+    Window w;
+    TForm1 *f = StartOnBase(w, 12);
+    const Listening listening; // a screen reader starts
+    ClickRow(f, 3);
+    QTRY_COMPARE(StatesDiffer(f), QString());
+
+    if (gesture == u"Down")
+        Press(f, Qt::Key_Down);
+    else if (gesture == u"Up")
+        Press(f, Qt::Key_Up);
+    else if (gesture == u"Home")
+        Press(f, Qt::Key_Home);
+    else if (gesture == u"End")
+        Press(f, Qt::Key_End);
+    else if (gesture == u"PageDown")
+        Press(f, Qt::Key_PageDown);
+    else if (gesture == u"PageUp")
+        Press(f, Qt::Key_PageUp);
+    else if (gesture == u"Shift+Down")
+        Press(f, Qt::Key_Down, Qt::ShiftModifier);
+    else if (gesture == u"click")
+        ClickRow(f, 5);
+    else if (gesture == u"Ctrl+click")
+        ClickRow(f, 6, Qt::ControlModifier);
+    else if (gesture == u"Shift+click")
+        ClickRow(f, 6, Qt::ShiftModifier);
+    else if (gesture == u"Ctrl+A")
+        Press(f, Qt::Key_A, Qt::ControlModifier);
+    else if (gesture == u"search")
+        Type(f->Edit2, u"opis 7"_s);
+    else if (gesture == u"Delete")
+        Press(f, Qt::Key_Delete);
+    else if (gesture == u"Ctrl+Down")
+        Press(f, Qt::Key_Down, Qt::ControlModifier);
+    else if (gesture.startsWith(u"F2"))
+        Press(f, Qt::Key_F2);
+    if (gesture == u"F2 Enter") {
+        QTRY_VERIFY(f->ListView1->IsEditing());
+        Press(f, Qt::Key_Return);
+        QTRY_VERIFY(f->ListView1->hasFocus());
+    }
+
+    // Qt's view of every entry's states follows the base's once the gesture is over.
+    QTRY_COMPARE(StatesDiffer(f), QString());
+    if (told == u"none") {
+        QCOMPARE(f->Base->Focused(), -1);
+        QCOMPARE(f->Base->SelCount(), 0);
+        return;
+    }
+    if (told == u"editor") {
+        QTRY_VERIFY(f->ListView1->InPlaceEditor() && f->ListView1->InPlaceEditor()->hasFocus());
+        QVERIFY(Accessible(f->ListView1->InPlaceEditor())->state().focused);
+    }
+    if (entry == -2) {
+        entry = f->Base->Focused();
+        QVERIFY(entry > 3);
+    }
+    // The entry landed on, by its name, focused (the keyboard's cursor is on it) and selected.
+    QAccessibleInterface *landed = FreshList(f)->child(entry);
+    QVERIFY(landed);
+    QCOMPARE(landed->text(QAccessible::Name), DecodeText(f->Base->Entry(entry)));
+    QVERIFY(landed->state().selected);
+    QCOMPARE(bool(landed->state().focused), told != u"selection" || entry == f->Base->Focused());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -91,8 +91,5 @@ inline QByteArray BaseFile(const QList<QByteArray> &entries)
 // The base as a list of entries, top first.
 inline QList<QByteArray> BaseEntriesOf(TForm1 *form)
 {
-    QList<QByteArray> entries;
-    for (int i = 0; i < form->ListView1->Count(); ++i)
-        entries << form->ListView1->Caption(i);
-    return entries;
+    return form->Base->Entries();
 }

@@ -2,24 +2,20 @@
 
 #include "text/codec.h"
 
-#include <QAbstractListModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 namespace {
-
-struct Item
-{
-    QByteArray caption;
-    bool selected = false;
-};
 
 // Up to this many removals inside one BeginUpdate/EndUpdate are told to the view one by one; past
 // it the view is reset once at the end, which keeps deleting every entry of a large base linear.
@@ -28,85 +24,32 @@ constexpr int kRemovalsToldOneByOne = 64;
 // The one column's width; rows are as wide as the list, and never narrower than this.
 constexpr int kMinimumRowWidth = 290;
 
-// A caption is drawn on one line; its line breaks show as a sign that no Windows-1250 character
-// looks like, so that the text stays readable and nothing of it is hidden.
-constexpr char16_t kLineBreakSign = 0x21B5;
+// Up to this many entries whose selected flag flipped in one gesture are told to Qt's accessibility
+// one by one; past it, that the list's selection changed.
+constexpr int kSelectionChangesToldOneByOne = 16;
 
-QString DisplayText(const QByteArray &caption)
+// Whether a screen reader listens: Qt's platform says so, or Qt was last told so through
+// QAccessible::setActive (as the platform's bridge does when a reader starts).
+class ReaderWatch : public QAccessible::ActivationObserver
 {
-    QString text = DecodeText(caption);
-    text.replace(QChar(u'\n'), QChar(kLineBreakSign));
-    text.replace(QChar(u'\r'), QChar(kLineBreakSign));
-    return text;
-}
+public:
+    static bool Listening()
+    {
+        static ReaderWatch *const watch = new ReaderWatch; // lives to the end, as Qt's list of observers
+        return watch->m_active || QAccessible::isActive();
+    }
+    void accessibilityActiveChanged(bool active) override { m_active = active; }
+
+private:
+    ReaderWatch() { QAccessible::installActivationObserver(this); }
+    bool m_active = false;
+};
 
 } // namespace
 
-Q_DECLARE_TYPEINFO(Item, Q_RELOCATABLE_TYPE);
-
-// The entries themselves. The view only reads them; every change goes through TListView, which
-// keeps its counters and the view's idea of the rows in step.
-class TListView::Model : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    QList<Item> items;
-    QIcon icon;
-    bool resetting = false; // rows change without telling the view until EndReset
-    int removalsInUpdate = 0;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : int(items.size());
-    }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        const int row = index.row();
-        if (!index.isValid() || row < 0 || row >= items.size())
-            return {};
-        switch (role) {
-        case Qt::DisplayRole:
-            return DisplayText(items.at(row).caption);
-        case Qt::DecorationRole:
-            return icon.isNull() ? QVariant() : QVariant(icon);
-        default:
-            return {};
-        }
-    }
-
-    Qt::ItemFlags flags(const QModelIndex &index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
-    }
-
-    void BeginInsert(int row) { beginInsertRows(QModelIndex(), row, row); }
-    void EndInsert() { endInsertRows(); }
-    void BeginRemove(int row) { beginRemoveRows(QModelIndex(), row, row); }
-    void EndRemove() { endRemoveRows(); }
-    void BeginReset()
-    {
-        beginResetModel();
-        resetting = true;
-    }
-    void EndReset()
-    {
-        resetting = false;
-        endResetModel();
-    }
-    void RowChanged(int row)
-    {
-        if (resetting)
-            return;
-        const QModelIndex at = index(row);
-        emit dataChanged(at, at, {Qt::DisplayRole});
-    }
-};
-
-// Draws a row from the list's own selection and focus, not from Qt's selection model. The view
-// stretches every row to its width, so the highlight covers the whole row; the focused row gets a
-// dotted frame around all of it while the list has the keyboard focus.
+// Draws a row from the base's selected flags and focus, not from Qt's selection model (which may lag
+// behind until the gesture's end). The view stretches every row to its width, so the highlight covers
+// the whole row; the focused row gets a dotted frame around all of it while the list has the focus.
 class TListView::Delegate : public QStyledItemDelegate
 {
 public:
@@ -117,11 +60,11 @@ public:
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         const int row = index.row();
-        const bool selected = m_view->Selected(row);
+        const bool selected = m_view->m_base->Selected(row);
         if (selected)
             opt.state |= QStyle::State_Selected;
         QStyledItemDelegate::paint(painter, opt, index);
-        if (row == m_view->m_focused && m_view->hasFocus()) {
+        if (row == m_view->m_base->Focused() && m_view->hasFocus()) {
             painter->save();
             const QPalette::ColorGroup group = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
             painter->setPen(
@@ -137,6 +80,18 @@ public:
         return QSize(kMinimumRowWidth, m_view->RowHeight());
     }
 
+protected:
+    // The list's image stands before every caption; the base itself holds text only.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!m_view->m_icon.isNull()) {
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->icon = m_view->m_icon;
+            option->decorationSize = m_view->iconSize();
+        }
+    }
+
 private:
     TListView *m_view;
 };
@@ -145,15 +100,15 @@ TListView::TListView(QWidget *parent) : QListView(parent)
 {
     // Made here, not in the initialiser list: adding a child sends the list an event, and event()
     // reads members that must be initialised by then.
-    m_model = new Model(this);
     m_delegate = new Delegate(this);
     m_slowClickTimer = new QTimer(this);
-    setModel(m_model);
     setItemDelegate(m_delegate);
-    // Qt's selection model stays empty: at 100,000 single-entry selections it is far too slow, and
-    // the events must see the new state before they run.
-    setSelectionMode(NoSelection);
+    // The gestures are the list's own (below); Qt's selection model only mirrors the base's flags,
+    // and its mode tells a screen reader that several entries may be selected.
+    setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
+    // The list scrolls where its gestures ask, not wherever Qt's current index goes.
+    setAutoScroll(false);
     setUniformItemSizes(true);
     setLayoutMode(SinglePass);
     // A report view scrolls in whole rows: the top row is always shown whole.
@@ -162,12 +117,14 @@ TListView::TListView(QWidget *parent) : QListView(parent)
     setIconSize(QSize(16, 16));
     setTextElideMode(Qt::ElideRight);
     setDragEnabled(false);
+    SetBase(new BaseModel(this));
+    ReaderWatch::Listening(); // starts watching for a screen reader
 
     m_slowClickTimer->setSingleShot(true);
     connect(m_slowClickTimer, &QTimer::timeout, this, [this] {
         const int row = m_slowClickIndex;
         m_slowClickIndex = -1;
-        if (row >= 0 && row == m_focused && Selected(row) && !IsEditing() && hasFocus())
+        if (row >= 0 && row == m_base->Focused() && Selected(row) && !IsEditing() && hasFocus())
             EditCaption(row);
     });
 }
@@ -178,56 +135,75 @@ TListView::~TListView()
     if (m_editor)
         m_editor->removeEventFilter(this);
     m_editor = nullptr;
+    if (m_base) {
+        for (int *row : {&m_anchor, &m_editIndex, &m_acceptIndex, &m_slowClickIndex})
+            m_base->Untrack(row);
+    }
 }
 
+void TListView::SetBase(BaseModel *base)
+{
+    if (!base || base == m_base)
+        return;
+    FinishEdit(false);
+    BaseModel *old = m_base;
+    if (old) {
+        disconnect(old, nullptr, this, nullptr);
+        for (int *row : {&m_anchor, &m_editIndex, &m_acceptIndex, &m_slowClickIndex})
+            old->Untrack(row);
+    }
+    m_base = base;
+    m_anchor = m_editIndex = m_acceptIndex = m_slowClickIndex = -1;
+    for (int *row : {&m_anchor, &m_editIndex, &m_acceptIndex, &m_slowClickIndex})
+        m_base->Track(row);
+    setModel(m_base);
+    connect(m_base, &BaseModel::Inserted, this, &TListView::OnInserted);
+    connect(m_base, &BaseModel::TextChanged, this, &TListView::RaiseChange);
+    connect(m_base, &QAbstractItemModel::modelReset, this, &TListView::OnReset);
+    if (old && old->parent() == this)
+        delete old;
+    m_qtSelectionStale = true;
+    m_manySelectionChanges = true;
+    ScheduleQtSync();
+}
 int TListView::Count() const
 {
-    return int(m_model->items.size());
+    return m_base->Count();
 }
 
 QByteArray TListView::Caption(int index) const
 {
-    if (index < 0 || index >= Count())
-        return {};
-    return m_model->items.at(index).caption;
-}
-
-void TListView::ReserveEntries(int n)
-{
-    m_model->items.reserve(m_model->items.size() + n);
+    return m_base->Entry(index);
 }
 
 void TListView::SetCaption(int index, const QByteArray &caption)
 {
-    if (index < 0 || index >= Count())
-        return;
-    m_model->items[index].caption = caption;
-    m_model->RowChanged(index);
-    RaiseChange(index);
+    m_base->SetEntry(index, caption); // OnChange through TextChanged
 }
 
 void TListView::Insert(int index, QByteArray caption)
 {
-    index = qBound(0, index, Count());
-    const bool tell = !m_model->resetting;
-    if (tell)
-        m_model->BeginInsert(index);
-    m_model->items.insert(index, Item{std::move(caption), false});
-    auto shift = [index](int &at) {
-        if (at >= index)
-            ++at;
-    };
-    shift(m_focused);
-    shift(m_anchor);
-    shift(m_firstSelHint);
-    shift(m_editIndex);
-    shift(m_acceptIndex);
-    shift(m_slowClickIndex);
-    if (tell)
-        m_model->EndInsert();
+    m_base->Insert(index, std::move(caption)); // OnChange through Inserted
+}
+
+void TListView::OnInserted(int /*first*/, int last)
+{
     if (m_editor)
         PlaceEditor();
-    RaiseChange(index);
+    // Rows moved: selection changes noted by row number no longer name the right entries.
+    if (!m_selectionChanges.isEmpty())
+        m_manySelectionChanges = true;
+    ScheduleQtSync();
+    RaiseChange(last);
+}
+
+void TListView::OnReset()
+{
+    m_qtSelectionStale = true;
+    m_manySelectionChanges = true;
+    if (m_editor)
+        PlaceEditor();
+    ScheduleQtSync();
 }
 
 void TListView::Delete(int index)
@@ -236,66 +212,35 @@ void TListView::Delete(int index)
         return;
     if (index == m_editIndex)
         FinishEdit(false);
-
-    bool tell = !m_model->resetting;
-    if (tell && m_updateDepth > 0 && ++m_model->removalsInUpdate > kRemovalsToldOneByOne) {
-        m_model->BeginReset();
-        tell = false;
+    if (index == m_base->Focused() && selectionModel()) {
+        // Qt would move its current index to a neighbour and announce it; the list leaves no entry
+        // focused.
+        const QSignalBlocker blocker(selectionModel());
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    if (tell)
-        m_model->BeginRemove(index);
-    if (m_model->items.at(index).selected)
-        --m_selCount;
-    m_model->items.remove(index);
-    auto shift = [index](int &at) {
-        if (at == index)
-            at = -1;
-        else if (at > index)
-            --at;
-    };
-    shift(m_focused);
-    shift(m_anchor);
-    shift(m_acceptIndex);
-    shift(m_slowClickIndex);
-    shift(m_editIndex);
-    if (m_firstSelHint > index)
-        --m_firstSelHint;
-    if (tell)
-        m_model->EndRemove();
+    if (m_updateDepth > 0 && ++m_removalsInUpdate > kRemovalsToldOneByOne)
+        m_base->BeginQuiet();
+    const bool wasSelected = m_base->Selected(index);
+    m_base->Remove(index);
+    if (wasSelected || !m_selectionChanges.isEmpty()) {
+        m_qtSelectionStale = true;
+        m_manySelectionChanges = true;
+    }
+    ScheduleQtSync();
     if (m_editor)
         PlaceEditor();
 }
 
 void TListView::DeleteSelected()
 {
-    if (m_selCount == 0)
+    if (m_base->SelCount() == 0)
         return;
     if (m_editIndex >= 0 && Selected(m_editIndex))
         FinishEdit(false);
-    QList<Item> &items = m_model->items;
-    // removedBefore[i]: selected entries below index i, to move the remembered indexes.
-    QList<int> removedBefore(items.size() + 1, 0);
-    for (qsizetype i = 0; i < items.size(); ++i)
-        removedBefore[i + 1] = removedBefore[i] + (items.at(i).selected ? 1 : 0);
-    auto follow = [&](int &at) {
-        if (at < 0 || at >= items.size())
-            return;
-        at = items.at(at).selected ? -1 : at - removedBefore[at];
-    };
-    follow(m_focused);
-    follow(m_anchor);
-    follow(m_acceptIndex);
-    follow(m_slowClickIndex);
-    follow(m_editIndex);
-
-    const bool tell = !m_model->resetting;
-    if (tell)
-        m_model->BeginReset();
-    items.removeIf([](const Item &item) { return item.selected; });
-    m_selCount = 0;
-    m_firstSelHint = 0;
-    if (tell)
-        m_model->EndReset();
+    m_base->RemoveSelected(); // the kept rows follow; a reset tells the view (OnReset)
+    m_qtSelectionStale = true;
+    m_manySelectionChanges = true;
+    ScheduleQtSync();
     if (m_editor)
         PlaceEditor();
 }
@@ -304,29 +249,20 @@ void TListView::ClearAll()
 {
     FinishEdit(false);
     m_slowClickTimer->stop();
-    const bool tell = !m_model->resetting;
-    if (tell)
-        m_model->BeginReset();
-    m_model->items.clear();
-    m_selCount = 0;
-    m_firstSelHint = 0;
-    m_focused = -1;
-    m_anchor = -1;
-    m_acceptIndex = -1;
-    m_slowClickIndex = -1;
-    if (tell)
-        m_model->EndReset();
+    m_base->Clear();
+    m_base->SetFocused(-1);
+    m_qtSelectionStale = true;
+    m_manySelectionChanges = true;
+    ScheduleQtSync();
 }
 
 bool TListView::Selected(int index) const
 {
-    return index >= 0 && index < Count() && m_model->items.at(index).selected;
+    return m_base->Selected(index);
 }
 
 void TListView::SetSelected(int index, bool selected)
 {
-    if (index < 0 || index >= Count())
-        return;
     if (!StoreSelected(index, selected))
         return;
     RepaintRow(index);
@@ -336,49 +272,31 @@ void TListView::SetSelected(int index, bool selected)
 
 bool TListView::StoreSelected(int index, bool selected)
 {
-    Item &item = m_model->items[index];
-    if (item.selected == selected)
+    if (!m_base->SetSelected(index, selected))
         return false;
-    item.selected = selected;
-    if (selected) {
-        ++m_selCount;
-        m_firstSelHint = qMin(m_firstSelHint, index);
-    } else {
-        --m_selCount;
-    }
+    NoteSelectionChange(index);
     return true;
+}
+
+void TListView::StoreFocus(int index)
+{
+    m_base->SetFocused(index);
+    ScheduleQtSync();
 }
 
 int TListView::SelCount() const
 {
-    return m_selCount;
+    return m_base->SelCount();
 }
 
 int TListView::FirstSelected() const
 {
-    if (m_selCount == 0)
-        return -1;
-    // Nothing below the hint is selected, so the scan only ever moves forward past entries that
-    // were deselected since the last call.
-    const int found = NextSelected(qMax(0, m_firstSelHint));
-    if (found >= 0)
-        m_firstSelHint = found;
-    return found;
-}
-
-int TListView::NextSelected(int from) const
-{
-    const QList<Item> &items = m_model->items;
-    for (int i = qMax(0, from), n = int(items.size()); i < n; ++i) {
-        if (items.at(i).selected)
-            return i;
-    }
-    return -1;
+    return m_base->FirstSelected();
 }
 
 int TListView::ItemFocused() const
 {
-    return m_focused;
+    return m_base->Focused();
 }
 
 void TListView::SetItemFocused(int index)
@@ -398,7 +316,7 @@ int TListView::TopItem() const
     if (Count() == 0)
         return -1;
     FlushRemovals();
-    const QRect first = visualRect(m_model->index(0));
+    const QRect first = visualRect(m_base->index(0));
     if (first.height() <= 0 || first.top() >= 0)
         return 0;
     return qBound(0, -first.top() / first.height(), Count() - 1);
@@ -409,7 +327,7 @@ int TListView::ItemTop(int index) const
     if (index < 0 || index >= Count())
         return 0;
     FlushRemovals();
-    return visualRect(m_model->index(index)).top();
+    return visualRect(m_base->index(index)).top();
 }
 
 void TListView::ScrollBy(int dy)
@@ -426,7 +344,7 @@ void TListView::ScrollBy(int dy)
 void TListView::BeginUpdate()
 {
     if (m_updateDepth++ == 0) {
-        m_model->removalsInUpdate = 0;
+        m_removalsInUpdate = 0;
         viewport()->setUpdatesEnabled(false);
     }
 }
@@ -443,13 +361,12 @@ void TListView::EndUpdate()
 
 void TListView::FlushRemovals() const
 {
-    if (m_model->resetting)
-        m_model->EndReset();
+    m_base->EndQuiet();
 }
 
 void TListView::SetItemIcon(const QIcon &icon)
 {
-    m_model->icon = icon;
+    m_icon = icon;
     viewport()->update();
 }
 
@@ -469,9 +386,115 @@ void TListView::RaiseSelect(int index, bool selected)
 
 void TListView::RepaintRow(int index)
 {
-    if (m_updateDepth > 0 || m_model->resetting || !isVisible() || index < 0 || index >= Count())
+    if (m_updateDepth > 0 || m_base->IsQuiet() || !isVisible() || index < 0 || index >= Count())
         return;
-    viewport()->update(visualRect(m_model->index(index)));
+    viewport()->update(visualRect(m_base->index(index)));
+}
+
+// Qt's current index, selection model and accessibility -------------------------------------------
+//
+// The base's flags change entry by entry inside a gesture (100,000 times for a select all), far too
+// often to move Qt's selection model each time: it keeps ranges that it never joins, and would grow
+// and compare them at every step. So the changes are noted, and once the gesture's events have run
+// (the next turn of the event loop) Qt is brought in step in one go.
+
+void TListView::ScheduleQtSync()
+{
+    if (m_syncPosted)
+        return;
+    m_syncPosted = true;
+    QMetaObject::invokeMethod(this, &TListView::SyncQt, Qt::QueuedConnection);
+}
+
+void TListView::NoteSelectionChange(int index)
+{
+    m_qtSelectionStale = true;
+    if (!m_manySelectionChanges && !m_selectionChanges.contains(index)) {
+        if (m_selectionChanges.size() < kSelectionChangesToldOneByOne)
+            m_selectionChanges.append(index);
+        else
+            m_manySelectionChanges = true;
+    }
+    ScheduleQtSync();
+}
+
+// Qt's selection model as the base's flags: one range for each run of selected entries. Its signals
+// are held back: the list paints from the base's flags, and tells accessibility itself (SyncQt).
+void TListView::SyncQtSelection()
+{
+    QItemSelectionModel *qt = selectionModel();
+    QItemSelection selection;
+    for (int i = m_base->FirstSelected(); i >= 0;) {
+        int end = i;
+        while (end + 1 < Count() && m_base->Selected(end + 1))
+            ++end;
+        selection.append(QItemSelectionRange(m_base->index(i), m_base->index(end)));
+        i = m_base->NextSelected(end + 1);
+    }
+    const QSignalBlocker blocker(qt);
+    // Two steps, each against an empty selection: Qt compares the old and new ranges pairwise.
+    qt->select(QItemSelection(), QItemSelectionModel::Clear);
+    if (!selection.isEmpty())
+        qt->select(selection, QItemSelectionModel::Select);
+    m_qtSelectionStale = false;
+}
+
+void TListView::SyncQt()
+{
+    m_syncPosted = false;
+    if (m_base->IsQuiet())
+        FlushRemovals();
+    QItemSelectionModel *qt = selectionModel();
+    if (!qt)
+        return;
+    // Only a screen reader reads Qt's selection model (the list paints from the base): without one
+    // listening, the ranges of a large scattered selection are not worth building. They are built
+    // as soon as one listens.
+    const bool reader = ReaderWatch::Listening();
+    if (reader && m_qtSelectionStale)
+        SyncQtSelection();
+
+    const int focused = m_base->Focused();
+    const QModelIndex current = focused >= 0 ? m_base->index(focused) : QModelIndex();
+    bool announce = std::exchange(m_announceFocus, false);
+    if (qt->currentIndex() != current) {
+        // Quietly: QListView would tell accessibility only when Qt's platform has a reader, and the
+        // list tells it below, once the selection is in step too.
+        const QSignalBlocker blocker(qt);
+        qt->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        announce = true;
+    }
+    const QList<int> changes = std::exchange(m_selectionChanges, {});
+    const bool many = std::exchange(m_manySelectionChanges, false);
+    if (!reader)
+        return;
+
+    // The entry the keyboard cursor landed on, while the list has the keyboard focus.
+    if (announce && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(focused);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (many) {
+        QAccessibleEvent event(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&event);
+    }
+    // The entries whose flag flipped, each with its new state; after many changes, the focused
+    // entry's state, or without one the first selected entry's (as Qt's own list tells the first
+    // entry of a range).
+    QList<int> told = many ? QList<int>() : changes;
+    if (many) {
+        const int first = focused >= 0 ? focused : m_base->FirstSelected();
+        if (first >= 0)
+            told.append(first);
+    }
+    for (const int row : std::as_const(told)) {
+        if (row < 0 || row >= Count())
+            continue;
+        QAccessibleEvent event(this, m_base->Selected(row) ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 // Selection gestures ------------------------------------------------------------------------------
@@ -481,14 +504,14 @@ void TListView::DeselectAllBut(int keep, int lo, int hi)
     const bool range = lo <= hi;
     for (int i = FirstSelected(); i >= 0;) {
         if (range && i >= lo && i <= hi) {
-            i = NextSelected(hi + 1);
+            i = m_base->NextSelected(hi + 1);
             continue;
         }
         if (i != keep)
             SetSelected(i, false);
-        if (!range && m_selCount == (Selected(keep) ? 1 : 0))
+        if (!range && m_base->SelCount() == (Selected(keep) ? 1 : 0))
             break;
-        i = NextSelected(i + 1);
+        i = m_base->NextSelected(i + 1);
     }
 }
 
@@ -496,16 +519,16 @@ void TListView::DeselectAllBut(int keep, int lo, int hi)
 // OnSelectItem when the flag flipped. The entry losing the focus raises its OnChange first.
 void TListView::FocusAndSelect(int index, bool selected)
 {
-    const int old = m_focused;
+    const int old = m_base->Focused();
     if (old != index) {
-        m_focused = -1;
+        StoreFocus(-1);
         if (old >= 0 && old < Count()) {
             RepaintRow(old);
             RaiseChange(old);
         }
         if (index < 0 || index >= Count())
             return;
-        m_focused = index;
+        StoreFocus(index);
     }
     if (index < 0 || index >= Count())
         return;
@@ -548,7 +571,7 @@ void TListView::ActOnRow(int target, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ShiftModifier) {
         if (m_anchor < 0 || m_anchor >= Count())
-            m_anchor = m_focused >= 0 ? m_focused : target;
+            m_anchor = m_base->Focused() >= 0 ? m_base->Focused() : target;
         SelectRange(m_anchor, target, !(modifiers & Qt::ControlModifier));
     } else if (modifiers & Qt::ControlModifier) {
         FocusAndSelect(target, !Selected(target));
@@ -619,7 +642,7 @@ void TListView::keyPressEvent(QKeyEvent *event)
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int n = Count();
-    const int focused = m_focused >= 0 && m_focused < n ? m_focused : -1;
+    const int focused = m_base->Focused();
     int target = -1;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -675,7 +698,7 @@ void TListView::keyPressEvent(QKeyEvent *event)
     else
         ActOnRow(target, modifiers);
     if (target < Count())
-        scrollTo(m_model->index(target));
+        scrollTo(m_base->index(target));
 }
 
 void TListView::mousePressEvent(QMouseEvent *event)
@@ -700,10 +723,10 @@ void TListView::mousePressEvent(QMouseEvent *event)
         // A second, slow click on the label of the one selected, focused entry edits it; the first
         // click that brings the focus into the list does not.
         const bool onLabel = pos.x() >= visualRect(at).left() + iconSize().width() + 2;
-        const bool slowClick = !focusByThisClick && modifiers == Qt::NoModifier && onLabel && row == m_focused &&
-                               Selected(row) && m_selCount == 1;
+        const bool slowClick = !focusByThisClick && modifiers == Qt::NoModifier && onLabel &&
+                               row == m_base->Focused() && Selected(row) && m_base->SelCount() == 1;
         ActOnRow(row, modifiers);
-        if (slowClick && row == m_focused && Selected(row)) {
+        if (slowClick && row == m_base->Focused() && Selected(row)) {
             m_slowClickIndex = row;
             m_slowClickTimer->start(QApplication::doubleClickInterval());
         }
@@ -723,7 +746,7 @@ void TListView::mouseMoveEvent(QMouseEvent *event)
 {
     // No rubber band and no dragging: the selection changes only through clicks and keys.
     if (m_slowClickTimer->isActive()) {
-        const QRect row = visualRect(m_model->index(m_slowClickIndex));
+        const QRect row = visualRect(m_base->index(m_slowClickIndex));
         if (!row.contains(event->position().toPoint()))
             m_slowClickTimer->stop();
     }
@@ -748,6 +771,9 @@ void TListView::focusInEvent(QFocusEvent *event)
     // QAbstractItemView would make Qt's current index the first row; the list keeps its own focus.
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // Qt tells a screen reader of the list getting the focus; the entry focused inside it follows.
+    m_announceFocus = true;
+    ScheduleQtSync();
 }
 
 void TListView::focusOutEvent(QFocusEvent *event)
@@ -795,11 +821,13 @@ void TListView::EditCaption(int index)
         return;
 
     FlushRemovals();
-    scrollTo(m_model->index(index));
+    scrollTo(m_base->index(index));
     auto *editor = new QLineEdit(viewport());
     editor->setObjectName(QStringLiteral("InPlaceEditor"));
+    // A screen reader names the box by the list's one column.
+    editor->setAccessibleName(QStringLiteral("Opis"));
     editor->setFont(font());
-    editor->setText(DecodeText(m_model->items.at(index).caption));
+    editor->setText(DecodeText(m_base->Entry(index)));
     editor->selectAll();
     m_editor = editor;
     m_editIndex = index;
@@ -811,9 +839,9 @@ void TListView::EditCaption(int index)
 
 void TListView::PlaceEditor()
 {
-    if (!m_editor || m_editIndex < 0 || m_editIndex >= Count() || m_model->resetting)
+    if (!m_editor || m_editIndex < 0 || m_editIndex >= Count() || m_base->IsQuiet())
         return;
-    const QRect row = visualRect(m_model->index(m_editIndex));
+    const QRect row = visualRect(m_base->index(m_editIndex));
     const int left = row.left() + iconSize().width() + 4;
     const int height = qMax(row.height(), m_editor->minimumSizeHint().height());
     const int width = qMax(row.right() + 1 - left, 8 * fontMetrics().averageCharWidth());

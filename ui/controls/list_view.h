@@ -1,37 +1,47 @@
 #pragma once
 
-#include "base/description_base.h"
+#include "base/base_model.h"
 
 #include <QByteArray>
 #include <QIcon>
 #include <QListView>
+#include <QPointer>
 
 #include <climits>
 #include <functional>
-#include <utility>
 
 class QKeyEvent;
 class QLineEdit;
 class QTimer;
 
-// The base list: entries in base order, each with a caption (Windows-1250, lines separated by LF,
-// drawn on one line after the list's image 0), a selected flag and at most one focused entry.
-// Events are raised synchronously: a change of an entry's caption or state raises OnChange, and
-// when the selected flag flipped OnSelectItem follows. Inserting and removing raise no event of
-// their own beyond the caption given to a new entry (OnChange). SelCount() and FirstSelected() are
-// cheap enough to call from every event of a 100,000-entry list.
+// The base list: a view over a BaseModel (the entries in base order, each drawn on one line after
+// the list's image, with their selected flags and the focused entry). The view changes the
+// selection and the focus by the user's clicks and keys or by its own calls below, and raises the
+// events synchronously: a change of an entry's caption or state raises OnChange, and when the
+// selected flag flipped OnSelectItem follows. Inserting (here or in the model) raises OnChange for
+// the new entry, once for the last of many appended at once; removing raises no event. SelCount()
+// and FirstSelected() are cheap enough to call from every event of a 100,000-entry list.
 //
-// The list keeps its selection and focus itself (the Qt selection model stays empty), so that a
-// handler running inside an event already sees the new state: when OnSelectItem(i, true) runs for a
-// clicked entry, the entries the click deselects have been deselected before. Removing the focused
-// entry leaves no entry focused; removing an entry raises no event, whatever its state.
-// Index arguments out of range are ignored (queries answer false or an empty caption).
-class TListView : public QListView, public BaseEntries
+// A handler running inside an event already sees the new state: when OnSelectItem(i, true) runs for
+// a clicked entry, the entries the click deselects have been deselected before. Removing the focused
+// entry leaves no entry focused. Index arguments out of range are ignored (queries answer false or an
+// empty caption).
+//
+// Qt's current index follows the focused entry, and while a screen reader listens Qt's selection
+// model follows the selected flags too; both are brought in step once the events of a gesture have
+// run, and then the list tells Qt's accessibility which entry got the focus and which entries were
+// selected or deselected, so that a screen reader names the entry the keys or the mouse landed on.
+class TListView : public QListView
 {
     Q_OBJECT
 public:
+    // Over a base of its own until SetBase gives it another.
     explicit TListView(QWidget *parent = nullptr);
     ~TListView() override;
+
+    // The base shown; the list does not own it, and it must outlive the list.
+    void SetBase(BaseModel *base);
+    BaseModel *Base() const { return m_base; }
 
     int Count() const;
     QByteArray Caption(int index) const;
@@ -71,12 +81,6 @@ public:
 
     void SetItemIcon(const QIcon &icon); // the image drawn before every caption
 
-    // BaseEntries
-    int EntryCount() const override { return Count(); }
-    QByteArray Entry(int index) const override { return Caption(index); }
-    void InsertEntry(int index, QByteArray text) override { Insert(index, std::move(text)); }
-    void ReserveEntries(int n) override;
-
     std::function<void(int index)> OnChange;
     std::function<void(int index, bool selected)> OnSelectItem;
     std::function<void(int index)> OnEditing;               // the in-place editor is about to open
@@ -100,18 +104,21 @@ protected:
     void updateGeometries() override;
 
 private:
-    class Model;
     class Delegate;
-    Model *m_model = nullptr;
+    BaseModel *m_base = nullptr;
     Delegate *m_delegate = nullptr;
+    QIcon m_icon;
 
-    // Sets an entry's selected flag and the counts that follow it; false when it was already so.
+    // Sets an entry's selected flag through the model and notes the change for Qt; false when it was
+    // already so.
     bool StoreSelected(int index, bool selected);
+    void StoreFocus(int index);
+    void OnInserted(int first, int last);
+    void OnReset();
     bool OfferShortcut(QKeyEvent *event);
     void RaiseChange(int index);
     void RaiseSelect(int index, bool selected);
     void RepaintRow(int index);
-    int NextSelected(int from) const;
     void DeselectAllBut(int keep, int lo = INT_MAX, int hi = INT_MIN);
     void SelectOnly(int index);
     void SelectRange(int from, int to, bool clearOthers);
@@ -123,11 +130,23 @@ private:
     void FlushRemovals() const; // tells the view about rows changed inside an update
     int RowHeight() const;
 
-    int m_selCount = 0;
-    mutable int m_firstSelHint = 0; // no entry below it is selected
-    int m_focused = -1;
+    // Bringing Qt's current index and selection model in step, and telling its accessibility.
+    void ScheduleQtSync();
+    void SyncQt();
+    void NoteSelectionChange(int index);
+    void SyncQtSelection();
+
     int m_anchor = -1; // where Shift extends the selection from
     int m_updateDepth = 0;
+    int m_removalsInUpdate = 0;
+
+    bool m_syncPosted = false;
+    bool m_qtSelectionStale = true; // Qt's selection model lags behind the base's flags
+    bool m_announceFocus = false;   // the focused entry is told again even if Qt's current index stays
+    // Entries whose selected flag flipped since the last sync, told one by one; past a few, or after
+    // the rows moved, only that the selection changed.
+    QList<int> m_selectionChanges;
+    bool m_manySelectionChanges = false;
 
     QLineEdit *m_editor = nullptr;
     int m_editIndex = -1;   // the entry under the open editor

@@ -1,0 +1,265 @@
+#include "base/base_model.h"
+
+#include "text/codec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// A caption is shown on one line; its line breaks show as a sign that no Windows-1250 character
+// looks like, so that the text stays readable and nothing of it is hidden.
+constexpr char16_t kLineBreakSign = 0x21B5;
+
+} // namespace
+
+BaseModel::BaseModel(QObject *parent) : QAbstractListModel(parent) {}
+
+QByteArray BaseModel::Entry(int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_items.at(index).text;
+}
+
+QList<QByteArray> BaseModel::Entries() const
+{
+    QList<QByteArray> entries;
+    entries.reserve(m_items.size());
+    for (const Item &item : m_items)
+        entries.append(item.text);
+    return entries;
+}
+
+void BaseModel::SetEntry(int index, const QByteArray &text)
+{
+    if (index < 0 || index >= Count())
+        return;
+    m_items[index].text = text;
+    if (!m_quiet) {
+        const QModelIndex at = this->index(index);
+        emit dataChanged(at, at, {Qt::DisplayRole});
+    }
+    emit TextChanged(index);
+}
+
+template <typename Shift> void BaseModel::ShiftRows(Shift shift)
+{
+    shift(m_focused);
+    for (int *row : std::as_const(m_tracked))
+        shift(*row);
+}
+
+void BaseModel::Insert(int index, QByteArray text)
+{
+    index = qBound(0, index, Count());
+    if (!m_quiet)
+        beginInsertRows(QModelIndex(), index, index);
+    m_items.insert(index, Item{std::move(text), false});
+    ShiftRows([index](int &at) {
+        if (at >= index)
+            ++at;
+    });
+    if (m_firstSelHint >= index)
+        ++m_firstSelHint;
+    if (!m_quiet)
+        endInsertRows();
+    emit Inserted(index, index);
+}
+
+void BaseModel::Append(QList<QByteArray> texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int first = Count();
+    const int last = first + int(texts.size()) - 1;
+    if (!m_quiet)
+        beginInsertRows(QModelIndex(), first, last);
+    m_items.reserve(m_items.size() + texts.size());
+    for (QByteArray &text : texts)
+        m_items.append(Item{std::move(text), false});
+    if (!m_quiet)
+        endInsertRows();
+    emit Inserted(first, last);
+}
+
+void BaseModel::Remove(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    if (!m_quiet)
+        beginRemoveRows(QModelIndex(), index, index);
+    if (m_items.at(index).selected)
+        --m_selCount;
+    m_items.remove(index);
+    ShiftRows([index](int &at) {
+        if (at == index)
+            at = -1;
+        else if (at > index)
+            --at;
+    });
+    if (m_firstSelHint > index)
+        --m_firstSelHint;
+    if (!m_quiet)
+        endRemoveRows();
+}
+
+void BaseModel::RemoveSelected()
+{
+    if (m_selCount == 0)
+        return;
+    // removedBefore[i]: selected entries below index i, to move the kept row numbers.
+    QList<int> removedBefore(m_items.size() + 1, 0);
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        removedBefore[i + 1] = removedBefore[i] + (m_items.at(i).selected ? 1 : 0);
+    ShiftRows([&](int &at) {
+        if (at < 0 || at >= m_items.size())
+            return;
+        at = m_items.at(at).selected ? -1 : at - removedBefore[at];
+    });
+    if (!m_quiet)
+        beginResetModel();
+    m_items.removeIf([](const Item &item) { return item.selected; });
+    m_selCount = 0;
+    m_firstSelHint = 0;
+    if (!m_quiet)
+        endResetModel();
+}
+
+void BaseModel::Clear()
+{
+    if (!m_quiet)
+        beginResetModel();
+    m_items.clear();
+    m_selCount = 0;
+    m_firstSelHint = 0;
+    ShiftRows([](int &at) { at = -1; });
+    if (!m_quiet)
+        endResetModel();
+}
+
+bool BaseModel::Selected(int index) const
+{
+    return index >= 0 && index < Count() && m_items.at(index).selected;
+}
+
+bool BaseModel::SetSelected(int index, bool selected)
+{
+    if (index < 0 || index >= Count())
+        return false;
+    Item &item = m_items[index];
+    if (item.selected == selected)
+        return false;
+    item.selected = selected;
+    if (selected) {
+        ++m_selCount;
+        m_firstSelHint = qMin(m_firstSelHint, index);
+    } else {
+        --m_selCount;
+    }
+    return true;
+}
+
+int BaseModel::FirstSelected() const
+{
+    if (m_selCount == 0)
+        return -1;
+    // Nothing below the hint is selected, so the scan only ever moves forward past entries that
+    // were deselected since the last call.
+    const int found = NextSelected(qMax(0, m_firstSelHint));
+    if (found >= 0)
+        m_firstSelHint = found;
+    return found;
+}
+
+int BaseModel::NextSelected(int from) const
+{
+    for (int i = qMax(0, from), n = Count(); i < n; ++i) {
+        if (m_items.at(i).selected)
+            return i;
+    }
+    return -1;
+}
+
+void BaseModel::SetFocused(int index)
+{
+    m_focused = index >= 0 && index < Count() ? index : -1;
+}
+
+void BaseModel::Track(int *row)
+{
+    if (!m_tracked.contains(row))
+        m_tracked.append(row);
+}
+
+void BaseModel::Untrack(int *row)
+{
+    m_tracked.removeAll(row);
+}
+
+void BaseModel::BeginQuiet()
+{
+    if (m_quiet)
+        return;
+    beginResetModel();
+    m_quiet = true;
+}
+
+void BaseModel::EndQuiet()
+{
+    if (!m_quiet)
+        return;
+    m_quiet = false;
+    endResetModel();
+}
+
+int BaseModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : Count();
+}
+
+QVariant BaseModel::data(const QModelIndex &index, int role) const
+{
+    const int row = index.row();
+    if (!index.isValid() || row < 0 || row >= Count())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: {
+        QString text = DecodeText(m_items.at(row).text);
+        text.replace(QChar(u'\n'), QChar(kLineBreakSign));
+        text.replace(QChar(u'\r'), QChar(kLineBreakSign));
+        return text;
+    }
+    case Qt::AccessibleTextRole:
+        // A screen reader reads the lines as lines, not the sign drawn between them.
+        return DecodeText(m_items.at(row).text);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags BaseModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+void AddBaseEntry(BaseModel &base, QByteArray text, bool append)
+{
+    // 0xA0 is how the base file stores a line break, so a typed no-break space cannot survive a save
+    // anyway; turning it into LF here keeps the entry in memory the same as after a reload.
+    // Checked first with memchr: most entries hold none.
+    if (std::memchr(text.constData(), '\xA0', size_t(text.size())))
+        std::replace(text.begin(), text.end(), '\xA0', '\n');
+    base.Insert(append ? base.Count() : 0, std::move(text));
+}
+
+bool IsInBase(const BaseModel &base, const QByteArray &text)
+{
+    const int count = base.Count();
+    for (int i = 0; i < count; ++i) {
+        if (base.Entry(i) == text)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,198 @@
+#include "base/base_model.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestBaseModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addBaseEntry_appendsOrInsertsAtTop();
+    void addBaseEntry_turnsNoBreakSpaceIntoLineBreak();
+    void isInBase_data();
+    void isInBase();
+    void selection_countsAndFirstSelectedFollowFlags();
+    void insertAndRemove_moveFocusAndKeptRows();
+    void removeSelected_keepsOrderAndMovesKeptRows();
+    void append_isOneInsertionForViews();
+    void quietChanges_tellViewsByOneReset();
+    void data_showsLineBreaksAsSignAndReadsThemAsLines();
+};
+
+void TestBaseModel::addBaseEntry_appendsOrInsertsAtTop()
+{
+    BaseModel base;
+    AddBaseEntry(base, "loaded 1", true);
+    AddBaseEntry(base, "loaded 2", true);
+    AddBaseEntry(base, "typed 1", false);
+    AddBaseEntry(base, "typed 2", false);
+    AddBaseEntry(base, "loaded 2", true); // no duplicate check
+    const QList<QByteArray> expected{"typed 2", "typed 1", "loaded 1", "loaded 2", "loaded 2"};
+    QCOMPARE(base.Entries(), expected);
+}
+
+void TestBaseModel::addBaseEntry_turnsNoBreakSpaceIntoLineBreak()
+{
+    BaseModel base;
+    AddBaseEntry(base,
+                 QByteArray("a\xA0"
+                            "b\xA0\xA0"
+                            "c\n"),
+                 false);
+    QCOMPARE(base.Entry(0), QByteArray("a\nb\n\nc\n"));
+}
+
+void TestBaseModel::isInBase_data()
+{
+    QTest::addColumn<QList<QByteArray>>("entries");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("found");
+
+    const QList<QByteArray> entries{"Ala ma kota", "drugi\nopis", QByteArray(), QByteArray("\xB9\xE6\xEA")};
+    QTest::newRow("same bytes") << entries << QByteArray("Ala ma kota") << true;
+    QTest::newRow("several lines") << entries << QByteArray("drugi\nopis") << true;
+    QTest::newRow("other letter case") << entries << QByteArray("ala ma kota") << false;
+    QTest::newRow("Polish letters in other case") << entries << QByteArray("\xA5\xC6\xCA") << false;
+    QTest::newRow("trailing space") << entries << QByteArray("Ala ma kota ") << false;
+    QTest::newRow("prefix") << entries << QByteArray("Ala ma") << false;
+    QTest::newRow("no-break space is not a line break") << entries << QByteArray("drugi\xA0opis") << false;
+    QTest::newRow("empty entry") << entries << QByteArray("") << true;
+    QTest::newRow("empty base") << QList<QByteArray>() << QByteArray("") << false;
+}
+
+void TestBaseModel::isInBase()
+{
+    QFETCH(QList<QByteArray>, entries);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, found);
+    BaseModel base;
+    base.Append(entries);
+    QCOMPARE(IsInBase(base, text), found);
+}
+
+void TestBaseModel::selection_countsAndFirstSelectedFollowFlags()
+{
+    BaseModel base;
+    base.Append({"a", "b", "c", "d"});
+    QCOMPARE(base.FirstSelected(), -1);
+    QVERIFY(base.SetSelected(2, true));
+    QVERIFY(!base.SetSelected(2, true)); // already so
+    QVERIFY(base.SetSelected(3, true));
+    QCOMPARE(base.SelCount(), 2);
+    QCOMPARE(base.FirstSelected(), 2);
+    QVERIFY(base.SetSelected(0, true));
+    QCOMPARE(base.FirstSelected(), 0);
+    base.SetSelected(0, false);
+    base.SetSelected(2, false);
+    QCOMPARE(base.FirstSelected(), 3);
+    base.Insert(0, "new"); // unselected; the selected entry moves down
+    QCOMPARE(base.FirstSelected(), 4);
+    QCOMPARE(base.SelCount(), 1);
+    base.Remove(4);
+    QCOMPARE(base.SelCount(), 0);
+    QCOMPARE(base.FirstSelected(), -1);
+    QVERIFY(!base.SetSelected(9, true));
+}
+
+void TestBaseModel::insertAndRemove_moveFocusAndKeptRows()
+{
+    BaseModel base;
+    base.Append({"a", "b", "c"});
+    int kept = 2;
+    base.Track(&kept);
+    base.SetFocused(1);
+    base.Insert(0, "top");
+    QCOMPARE(base.Focused(), 2);
+    QCOMPARE(kept, 3);
+    base.Insert(4, "end"); // below both
+    QCOMPARE(base.Focused(), 2);
+    QCOMPARE(kept, 3);
+    base.Remove(2); // the focused entry
+    QCOMPARE(base.Focused(), -1);
+    QCOMPARE(kept, 2);
+    base.Remove(2);
+    QCOMPARE(kept, -1);
+    base.Untrack(&kept);
+    kept = 0;
+    base.Insert(0, "x");
+    QCOMPARE(kept, 0);
+    base.SetFocused(99);
+    QCOMPARE(base.Focused(), -1);
+}
+
+void TestBaseModel::removeSelected_keepsOrderAndMovesKeptRows()
+{
+    BaseModel base;
+    base.Append({"a", "b", "c", "d", "e"});
+    int kept = 4;
+    int gone = 1;
+    base.Track(&kept);
+    base.Track(&gone);
+    base.SetFocused(2);
+    base.SetSelected(1, true);
+    base.SetSelected(3, true);
+    QSignalSpy reset(&base, &QAbstractItemModel::modelReset);
+    base.RemoveSelected();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(base.Entries(), (QList<QByteArray>{"a", "c", "e"}));
+    QCOMPARE(base.SelCount(), 0);
+    QCOMPARE(base.Focused(), 1);
+    QCOMPARE(kept, 2);
+    QCOMPARE(gone, -1);
+    base.Clear();
+    QCOMPARE(base.Count(), 0);
+    QCOMPARE(kept, -1);
+    base.Untrack(&kept);
+    base.Untrack(&gone);
+}
+
+void TestBaseModel::append_isOneInsertionForViews()
+{
+    BaseModel base;
+    base.Insert(0, "there");
+    QSignalSpy rows(&base, &QAbstractItemModel::rowsInserted);
+    QSignalSpy inserted(&base, &BaseModel::Inserted);
+    base.Append({"a", "b", "c"});
+    QCOMPARE(rows.count(), 1);
+    QCOMPARE(rows.at(0).at(1).toInt(), 1);
+    QCOMPARE(rows.at(0).at(2).toInt(), 3);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0), (QList<QVariant>{1, 3}));
+    QCOMPARE(base.rowCount(), 4);
+}
+
+void TestBaseModel::quietChanges_tellViewsByOneReset()
+{
+    BaseModel base;
+    base.Append({"a", "b", "c", "d"});
+    QSignalSpy removed(&base, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&base, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&base, &BaseModel::Inserted);
+    base.BeginQuiet();
+    base.Remove(0);
+    base.Remove(0);
+    base.Insert(0, "x");       // the list still hears of it, for its event
+    QCOMPARE(base.Count(), 3); // exact meanwhile
+    QCOMPARE(reset.count(), 0);
+    base.EndQuiet();
+    base.EndQuiet(); // once only
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(base.Entries(), (QList<QByteArray>{"x", "c", "d"}));
+}
+
+void TestBaseModel::data_showsLineBreaksAsSignAndReadsThemAsLines()
+{
+    BaseModel base;
+    base.Insert(0, "raz\ndwa \xB9");
+    const QModelIndex at = base.index(0);
+    QCOMPARE(at.data(Qt::DisplayRole).toString(), QStringLiteral(u"raz\u21B5dwa ą"));
+    QCOMPARE(at.data(Qt::AccessibleTextRole).toString(), QStringLiteral(u"raz\ndwa ą"));
+    QVERIFY(base.flags(at) & Qt::ItemIsSelectable);
+    QVERIFY(!base.index(1).isValid());
+}
+
+QTEST_GUILESS_MAIN(TestBaseModel)
+#include "tst_base_model.moc"
