@@ -3,7 +3,7 @@
 // Every measured step includes the repaint that follows it. The data folder is a temporary one.
 
 #include "ui/controls/list_view.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/edit.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

@@ -4,7 +4,8 @@
 // character is typed at the end; Backspace takes it away again outside the measurement. The data
 // folder is a temporary one.
 
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
+#include "ui/controls/read_only_edit.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

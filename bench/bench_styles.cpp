@@ -3,7 +3,7 @@
 // the box for each character. The data folder is a temporary one.
 
 #include "text/styles.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

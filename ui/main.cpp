@@ -2,7 +2,7 @@
 #include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
 #include "ui/platform/single_instance.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

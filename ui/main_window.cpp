@@ -4,7 +4,9 @@
 #include "text/codec.h"
 #include "text/styles.h"
 #include "ui/controls/list_view.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/read_only_edit.h"
 
 #include <QAction>
 #include <QApplication>

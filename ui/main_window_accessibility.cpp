@@ -4,7 +4,9 @@
 #include "ui/main_window.h"
 
 #include "ui/controls/list_view.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
+#include "ui/controls/edit.h"
+#include "ui/controls/read_only_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,8 @@
 #include "text/pasteable.h"
 #include "ui/platform/clipboard.h"
 #include "ui/controls/list_view.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
+#include "ui/controls/read_only_edit.h"
 
 #include <QCheckBox>
 

@@ -2,7 +2,8 @@
 #include "ui/main_window.h"
 
 #include "text/pasteable.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
+#include "ui/controls/read_only_edit.h"
 #include "ui/platform/mail_link.h"
 
 #include <QCheckBox>

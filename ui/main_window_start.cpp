@@ -8,7 +8,7 @@
 #include "settings/settings.h"
 #include "text/codec.h"
 #include "ui/controls/list_view.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
 #include "ui/window_position.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 #include "text/codec.h"
 #include "text/styles.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
 
 #include <QComboBox>
 #include <QToolButton>

@@ -2,7 +2,8 @@
 // positions, change and enter events, and the single-line box's exact text and copy.
 #include "system_clipboard.h"
 #include "text/codec.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
+#include "ui/controls/edit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,8 +26,6 @@ struct Host
     int changes = 0;
     int enters = 0;
     int editChanges = 0;
-    int editEnters = 0;
-    int editClicks = 0;
 
     Host()
     {
@@ -40,8 +39,6 @@ struct Host
         memo->OnChange = [this] { ++changes; };
         memo->OnEnter = [this] { ++enters; };
         edit->OnChange = [this] { ++editChanges; };
-        edit->OnEnter = [this] { ++editEnters; };
-        edit->OnClick = [this] { ++editClicks; };
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -114,8 +111,7 @@ private slots:
     void onEnter_onlyFromAnotherControl();
     void edit_keepsTextExactly();
     void edit_copyPutsExactText();
-    void edit_typingObeysLimitAndCodePage();
-    void edit_clickAndEnter();
+    void edit_typingObeysCodePage();
 };
 
 // The text box's own copy puts the pasteable text on the clipboard itself, on Windows straight onto the system
@@ -558,7 +554,8 @@ void TestTextBox::zeroCharacter_neverEntersABox_data()
             const QByteArray row = (box + QStringLiteral(": ") + way).toLatin1();
             QTest::newRow(row + ", no limit") << box << way << 0 << QByteArray("abcd");
             // The dropped zeros take no room: "cd" still fits.
-            QTest::newRow(row + ", full after") << box << way << 4 << QByteArray("abcd");
+            if (box == QLatin1String("memo"))
+                QTest::newRow(row + ", full after") << box << way << 4 << QByteArray("abcd");
         }
         QTest::newRow((box + QStringLiteral(": zero-character keys")).toLatin1())
             << box << QStringLiteral("key") << 0 << QByteArray("ab");
@@ -582,7 +579,6 @@ void TestTextBox::zeroCharacter_neverEntersABox()
         h.focusMemoAtEnd();
     } else {
         h.edit->SetText("ab");
-        h.edit->SetMaxLength(maxLength);
         h.edit->setFocus(Qt::OtherFocusReason);
         h.edit->end(false);
     }
@@ -778,7 +774,6 @@ void TestTextBox::onEnter_onlyFromAnotherControl()
     QWidget::setTabOrder(h.memo, h.edit);
     QTest::keyClick(h.memo, Qt::Key_Tab);
     QVERIFY(h.edit->hasFocus());
-    QCOMPARE(h.editEnters, 1);
     QCOMPARE(h.memo->Text(), QByteArray());
     QTest::keyClick(h.edit, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(h.memo->hasFocus());
@@ -808,11 +803,9 @@ void TestTextBox::edit_keepsTextExactly()
         ++h.editChanges;
         seen = h.edit->Text();
     };
-    h.edit->SetMaxLength(3); // limits the user only
     const QByteArray text("a\nb\r\n\xA0\x81\xB9\n");
     h.edit->SetText(text);
     QCOMPARE(h.edit->Text(), text);
-    QCOMPARE(h.edit->Length(), int(text.size()));
     QCOMPARE(seen, text);
     QCOMPARE(h.editChanges, 1);
     h.edit->SetText(text);
@@ -831,7 +824,7 @@ void TestTextBox::edit_copyPutsExactText()
     h.edit->SetText("ab\ncd\n\xB3");
     h.edit->setFocus(Qt::OtherFocusReason);
     SetCopiedText(QString());
-    h.edit->SelectAllText();
+    h.edit->selectAll();
     QTest::keyClick(h.edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(CopiedText(), QStringLiteral("ab\ncd\nł"));
     QCOMPARE(h.edit->Text(), QByteArray("ab\ncd\n\xB3")); // read-only: copy changes nothing
@@ -855,43 +848,18 @@ void TestTextBox::edit_copyPutsExactText()
     QCOMPARE(CopiedText(), QStringLiteral("ab\ncd\nł"));
 }
 
-void TestTextBox::edit_typingObeysLimitAndCodePage()
+void TestTextBox::edit_typingObeysCodePage()
 {
     Host h;
-    h.edit->SetMaxLength(4);
     h.edit->setFocus(Qt::OtherFocusReason);
     Type(h.edit, QStringLiteral("a\u2192ą"));
     QCOMPARE(h.edit->Text(), QByteArray("a?\xB9"));
     QCOMPARE(h.edit->text(), QStringLiteral("a?ą"));
     QCOMPARE(h.editChanges, 3);
-    QGuiApplication::clipboard()->setText(QStringLiteral("xyz"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\u2192z"));
     QTest::keyClick(h.edit, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(h.edit->Text(), QByteArray("a?\xB9x"));
-    Type(h.edit, QStringLiteral("q"));
-    QCOMPARE(h.edit->Length(), 4);
+    QCOMPARE(h.edit->Text(), QByteArray("a?\xB9x?z"));
     QCOMPARE(h.editChanges, 4);
-}
-
-void TestTextBox::edit_clickAndEnter()
-{
-    Host h;
-    h.edit->setReadOnly(true);
-    h.edit->SetText("one\ntwo");
-    h.edit->OnEnter = [&] {
-        ++h.editEnters;
-        h.edit->SelectAllText();
-    };
-    h.edit->OnClick = [&] {
-        ++h.editClicks;
-        h.edit->SelectAllText();
-    };
-    h.edit->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(h.editEnters, 1);
-    QCOMPARE(h.edit->selectedText(), h.edit->text());
-    QTest::mouseClick(h.edit, Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(h.editClicks, 1);
-    QCOMPARE(h.editEnters, 1);
-    QCOMPARE(h.edit->selectedText(), h.edit->text());
 }
 
 QTEST_MAIN(TestTextBox)

@@ -5,8 +5,10 @@
 #include "system_clipboard.h"
 #include "test_support.h"
 #include "text/codec.h"
+#include "ui/controls/edit.h"
 #include "ui/controls/list_view.h"
-#include "ui/controls/text_box.h"
+#include "ui/controls/memo.h"
+#include "ui/controls/read_only_edit.h"
 #include "ui/main_window.h"
 
 #include <QAbstractButton>

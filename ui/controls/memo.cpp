@@ -1,7 +1,8 @@
-#include "text_box.h"
+#include "memo.h"
 
 #include "text/codec.h"
 #include "ui/controls/focus_reason.h"
+#include "ui/controls/user_text.h"
 #include "ui/platform/clipboard.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -59,17 +60,6 @@ QString ToDocumentText(const QByteArray &normalised)
     return text;
 }
 
-// What the user brought in (keys, clipboard, a drop, an input method) as bytes: the Unicode
-// paragraph and line separators are line breaks to the user, a zero character is dropped (no file
-// may hold one), anything else the code page cannot hold becomes '?'.
-QByteArray UserTextToBytes(QString text)
-{
-    text.remove(QChar::Null);
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    text.replace(QChar::LineSeparator, u'\n');
-    return EncodeText(text);
-}
-
 // The first bytes of a normalised text that fit into room, never half a CR LF.
 QByteArray CutToRoom(QByteArray text, qsizetype room)
 {
@@ -83,41 +73,7 @@ QByteArray CutToRoom(QByteArray text, qsizetype room)
     return text;
 }
 
-// A key press that inserts its text, by the rule the Qt text widgets use: printable, a format
-// character, private use or a surrogate pair, and not a Ctrl or Ctrl+Shift combination (Ctrl+Alt
-// is AltGr on Windows and types characters).
-bool IsTypedText(const QKeyEvent *e, bool tabIsText)
-{
-    const QString text = e->text();
-    if (text.isEmpty())
-        return false;
-    const QChar c = text.at(0);
-    if (c.category() == QChar::Other_Format)
-        return true;
-    const Qt::KeyboardModifiers mods = e->modifiers();
-    if (mods == Qt::ControlModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
-        return false;
-    if (c.isPrint() || c.category() == QChar::Other_PrivateUse)
-        return true;
-    if (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate())
-        return true;
-    return tabIsText && c == u'\t';
-}
-
-// Where the platform enables right-to-left extensions, Qt's standard context menus offer "Insert
-// Unicode control character"; none of those characters exists in the code page and the submenu
-// would bypass the maximum length, so it goes.
-void HideUnicodeControlMenu(QMenu *menu)
-{
-    const QList<QMenu *> submenus = menu->findChildren<QMenu *>();
-    for (QMenu *sub : submenus)
-        sub->menuAction()->setVisible(false);
-}
-
 } // namespace
-
-// ---------------------------------------------------------------------------------------------
-// TMemo
 
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -665,194 +621,6 @@ void TMemo::contextMenuEvent(QContextMenuEvent *e)
 void TMemo::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    if (IsFocusFromAnotherControl(e->reason()) && OnEnter)
-        OnEnter();
-}
-
-// ---------------------------------------------------------------------------------------------
-// TEdit
-
-TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
-{
-    // The byte limit is ours (QLineEdit's own would also cut the text the program sets); Qt's
-    // default of 32767 characters must not cut a long entry either.
-    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
-    // A Windows single-line edit control takes no drops; the search box needs none.
-    setAcceptDrops(false);
-    connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
-}
-
-QByteArray TEdit::Text() const
-{
-    return EncodeText(text());
-}
-
-void TEdit::SetText(const QByteArray &text)
-{
-    if (text == Text())
-        return;
-    // QLineEdit keeps LF and CR in text() and shows them as spaces.
-    setText(DecodeText(text));
-}
-
-int TEdit::Length() const
-{
-    return int(Text().size());
-}
-
-int TEdit::MaxLength() const
-{
-    return m_maxLength;
-}
-
-void TEdit::SetMaxLength(int n)
-{
-    m_maxLength = std::max(n, 0);
-}
-
-void TEdit::SelectAllText()
-{
-    selectAll();
-}
-
-void TEdit::TextChanged()
-{
-    const QByteArray text = Text();
-    if (text == m_text)
-        return;
-    m_text = text;
-    if (OnChange)
-        OnChange();
-}
-
-void TEdit::InsertUserText(const QString &text)
-{
-    QByteArray bytes = UserTextToBytes(text);
-    if (m_maxLength > 0) {
-        const qsizetype room = qsizetype(m_maxLength) - (Length() - selectedText().size());
-        bytes.truncate(std::max<qsizetype>(room, 0));
-    }
-    if (bytes.isEmpty() && !hasSelectedText())
-        return;
-    insert(DecodeText(bytes));
-}
-
-bool TEdit::CopySelection()
-{
-    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
-        return false;
-    // Qt's own copy turns LF into CR LF on Windows; the pasteable text must keep single LFs.
-    SetClipboardText(EncodeText(selectedText()));
-    return true;
-}
-
-void TEdit::CutSelection()
-{
-    if (!isReadOnly() && CopySelection())
-        del();
-}
-
-void TEdit::PasteClipboard()
-{
-    if (!isReadOnly())
-        InsertUserText(QGuiApplication::clipboard()->text());
-}
-
-void TEdit::keyPressEvent(QKeyEvent *e)
-{
-    if (e->matches(QKeySequence::Copy)) {
-        CopySelection();
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Cut)) {
-        CutSelection();
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
-        PasteClipboard();
-        e->accept();
-        return;
-    }
-    if (!isReadOnly() && IsTypedText(e, false)) {
-        InsertUserText(e->text());
-        e->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
-}
-
-void TEdit::inputMethodEvent(QInputMethodEvent *e)
-{
-    if (isReadOnly() || e->commitString().isEmpty()) {
-        QLineEdit::inputMethodEvent(e);
-        return;
-    }
-    QByteArray commit = UserTextToBytes(e->commitString());
-    if (m_maxLength > 0)
-        commit.truncate(std::max<qsizetype>(qsizetype(m_maxLength) - (Length() - selectedText().size()), 0));
-    QInputMethodEvent limited(e->preeditString(), e->attributes());
-    limited.setCommitString(DecodeText(commit), e->replacementStart(), e->replacementLength());
-    QLineEdit::inputMethodEvent(&limited);
-    e->setAccepted(limited.isAccepted());
-}
-
-void TEdit::contextMenuEvent(QContextMenuEvent *e)
-{
-    QMenu *menu = createStandardContextMenu();
-    HideUnicodeControlMenu(menu);
-    // The standard actions are known by their shortcut, shown after a tab in their text.
-    const auto routeTo = [this, menu](QKeySequence::StandardKey key, void (TEdit::*slot)()) {
-        const QString suffix = u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
-        const QList<QAction *> actions = menu->actions();
-        for (QAction *action : actions) {
-            if (!action->text().endsWith(suffix))
-                continue;
-            disconnect(action, &QAction::triggered, this, nullptr);
-            connect(action, &QAction::triggered, this, slot);
-        }
-    };
-    routeTo(QKeySequence::Copy, &TEdit::CopyFromMenu);
-    routeTo(QKeySequence::Cut, &TEdit::CutSelection);
-    routeTo(QKeySequence::Paste, &TEdit::PasteClipboard);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
-}
-
-void TEdit::CopyFromMenu()
-{
-    CopySelection();
-}
-
-void TEdit::mousePressEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton)
-        m_clickPending = true;
-    QLineEdit::mousePressEvent(e);
-}
-
-void TEdit::mouseReleaseEvent(QMouseEvent *e)
-{
-    // The middle-button paste of the X11 selection would bypass the byte limit and the code page.
-    if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
-        deselect();
-        InsertUserText(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        e->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(e);
-    if (e->button() != Qt::LeftButton)
-        return;
-    const bool click = m_clickPending && rect().contains(e->position().toPoint());
-    m_clickPending = false;
-    if (click && OnClick)
-        OnClick();
-}
-
-void TEdit::focusInEvent(QFocusEvent *e)
-{
-    QLineEdit::focusInEvent(e);
     if (IsFocusFromAnotherControl(e->reason()) && OnEnter)
         OnEnter();
 }

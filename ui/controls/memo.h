@@ -1,9 +1,6 @@
 #pragma once
 
-#include "ui/controls/read_only_edit.h" // the read-only single-line box
-
 #include <QByteArray>
-#include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -26,12 +23,12 @@ public:
     explicit TMemo(QWidget *parent = nullptr);
     ~TMemo() override;
 
-    QByteArray Text() const;             // whole text, lines separated by CR LF
+    QByteArray Text() const;              // whole text, lines separated by CR LF
     void SetText(const QByteArray &text); // CR LF kept, lone CR / lone LF become CR LF; no-op when equal
     // Sets the whole text to itself followed by tail, as SetText(Text() + tail) does, at the cost
     // of the tail only.
     void AppendText(const QByteArray &tail);
-    int Length() const;                   // Text().size()
+    int Length() const; // Text().size()
 
     // Displayed lines (wrapped pieces), no final empty line; the spaces at a wrap point end the
     // piece before it, so the pieces of a line joined together give the line back.
@@ -45,7 +42,7 @@ public:
 
     int SelStart() const;
     int SelLength() const;
-    void SetSelStart(int pos);    // collapses the selection to a caret at pos
+    void SetSelStart(int pos);     // collapses the selection to a caret at pos
     void SetSelLength(int length); // selects length characters from SelStart (fewer at the end)
     QByteArray SelText() const;
     // Replaces the selection (or inserts at the caret) obeying the maximum length as typing does;
@@ -127,43 +124,4 @@ private:
     mutable int m_runBytes = 0;      // its length in bytes
     bool m_runAtLineStart = false;   // a run of rows: the document it goes after ended with a break
     int m_wrapWidth = -1;            // the viewport width the document was last laid out for
-};
-
-// Single-line box over QLineEdit. Keeps LF characters in its text as given.
-class TEdit : public QLineEdit
-{
-    Q_OBJECT
-public:
-    explicit TEdit(QWidget *parent = nullptr);
-
-    QByteArray Text() const;
-    void SetText(const QByteArray &text); // no-op when equal
-    int Length() const;
-    int MaxLength() const; // 0: none
-    void SetMaxLength(int n);
-    void SelectAllText();
-
-    std::function<void()> OnChange;
-    std::function<void()> OnEnter;
-    std::function<void()> OnClick;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-    void inputMethodEvent(QInputMethodEvent *e) override;
-    void contextMenuEvent(QContextMenuEvent *e) override;
-    void mousePressEvent(QMouseEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-
-private:
-    void TextChanged();
-    void InsertUserText(const QString &text);
-    bool CopySelection();
-    void CopyFromMenu();
-    void CutSelection();
-    void PasteClipboard();
-
-    QByteArray m_text; // the text OnChange last reported
-    int m_maxLength = 0;
-    bool m_clickPending = false;
 };
