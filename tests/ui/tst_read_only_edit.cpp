@@ -1,4 +1,5 @@
-// The read-only single-line box: what the keyboard and the mouse select, what a copy puts on the
+// The read-only single-line box: what the keyboard and the mouse select (words as QLineEdit finds
+// them), what a copy puts on the
 // clipboard (the exact bytes, LF kept), the focus rules of QLineEdit, a long text shown by its end and
 // copied whole, and what assistive technology reads.
 #include "system_clipboard.h"
@@ -89,6 +90,28 @@ QAction *MenuAction(QMenu *menu, QKeySequence::StandardKey key)
     return nullptr;
 }
 
+// The text as the boxes show it: control characters (LF among them) as spaces.
+QString ShownText(const QByteArray &text)
+{
+    QString shown = DecodeText(text);
+    for (QChar &c : shown)
+        if (c.unicode() < 0x20)
+            c = u' ';
+    return shown;
+}
+
+// Texts whose words the box must find as QLineEdit does.
+QList<QByteArray> WordTexts()
+{
+    return {"abc def,ghi",
+            "raz  dwa\ntrzy\r\ncztery",
+            "za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1",
+            "a.b...c d-e 3.14 x's (nawias) \"cudzys\xB3\xF3w\"!",
+            "  spacje na pocz\xB9tku i na ko\xF1"
+            "cu  ",
+            "e-mail: kto@example.org, http://example.org/a_b?c=1"};
+}
+
 } // namespace
 
 class TestReadOnlyEdit : public QObject
@@ -98,6 +121,10 @@ private slots:
     void keys_moveAndSelect_data();
     void keys_moveAndSelect();
     void keys_notTakenByWindowShortcuts();
+    void words_ctrlArrowsAsQLineEdit_data();
+    void words_ctrlArrowsAsQLineEdit();
+    void words_doubleClickAsQLineEdit_data();
+    void words_doubleClickAsQLineEdit();
     void copy_putsExactBytes_data();
     void copy_putsExactBytes();
     void mouse_selects();
@@ -166,6 +193,86 @@ void TestReadOnlyEdit::keys_notTakenByWindowShortcuts()
     new QShortcut(QKeySequence(u"Ctrl+K"_s), &h.window, [&taken] { ++taken; });
     h.press({u"Ctrl+K"_s});
     QCOMPARE(taken, 1);
+}
+
+void TestReadOnlyEdit::words_ctrlArrowsAsQLineEdit_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    for (const QByteArray &text : WordTexts())
+        QTest::newRow(text.constData()) << text;
+}
+
+// From every position, Ctrl+Right and Ctrl+Left land where they land in a QLineEdit showing the same.
+void TestReadOnlyEdit::words_ctrlArrowsAsQLineEdit()
+{
+    QFETCH(QByteArray, text);
+    Host h;
+    auto *line = new QLineEdit(&h.window);
+    line->setReadOnly(true);
+    line->setFont(h.edit->font());
+    line->setText(ShownText(text));
+    line->show();
+    h.edit->SetText(text);
+    h.edit->setFocus(Qt::OtherFocusReason);
+    for (const char *key : {"Ctrl+Right", "Ctrl+Left", "Ctrl+Shift+Right"}) {
+        for (int from = 0; from <= int(text.size()); ++from) {
+            h.edit->setCursorPosition(from);
+            QTest::keySequence(h.edit, QKeySequence(QString::fromLatin1(key)));
+            line->setCursorPosition(from);
+            QTest::keySequence(line, QKeySequence(QString::fromLatin1(key)));
+            QVERIFY2(h.edit->cursorPosition() == line->cursorPosition(),
+                     qPrintable(u"%1 from %2: %3, QLineEdit %4"_s.arg(QString::fromLatin1(key))
+                                    .arg(from)
+                                    .arg(h.edit->cursorPosition())
+                                    .arg(line->cursorPosition())));
+            QCOMPARE(h.edit->selectionStart(), line->selectionStart());
+            QCOMPARE(h.edit->selectionLength(), int(line->selectedText().size()));
+        }
+    }
+}
+
+void TestReadOnlyEdit::words_doubleClickAsQLineEdit_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("position");
+    const QList<QByteArray> texts = WordTexts();
+    QTest::newRow("inside a word") << texts[0] << 5;
+    QTest::newRow("a comma") << texts[0] << 7;
+    QTest::newRow("between two spaces") << texts[1] << 4;
+    QTest::newRow("on a line break") << texts[1] << 8;
+    QTest::newRow("Polish letters") << texts[2] << 9;
+    QTest::newRow("a number with a point") << texts[3] << 13;
+    QTest::newRow("an apostrophe") << texts[3] << 18;
+    QTest::newRow("a parenthesis") << texts[3] << 21;
+    QTest::newRow("leading space") << texts[4] << 0;
+    QTest::newRow("an address") << texts[5] << 12;
+}
+
+// A double click on a character selects what a double click there selects in a QLineEdit.
+void TestReadOnlyEdit::words_doubleClickAsQLineEdit()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, position);
+    QWidget reference;
+    auto *line = new QLineEdit(&reference);
+    line->setReadOnly(true);
+    line->setGeometry(0, 0, 400, 24);
+    reference.resize(420, 30);
+    reference.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reference));
+    line->setText(ShownText(text));
+    Host h;
+    line->setFont(h.edit->font());
+    h.edit->SetText(text);
+    h.edit->setCursorPosition(position); // brings the character into view
+    line->setCursorPosition(position);
+    const QPoint inLine = line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() +
+                          QPoint(1, 0); // just right of the character's left edge
+    QTest::mouseDClick(line, Qt::LeftButton, {}, inLine);
+    QTest::mouseDClick(h.edit, Qt::LeftButton, {}, h.edit->CharacterRect(position).topLeft() + QPoint(1, 2));
+    QCOMPARE(h.edit->selectionStart(), line->selectionStart());
+    QCOMPARE(h.edit->selectionLength(), int(line->selectedText().size()));
+    QCOMPARE(h.edit->cursorPosition(), line->cursorPosition());
 }
 
 void TestReadOnlyEdit::copy_putsExactBytes_data()

@@ -30,22 +30,6 @@ constexpr int kMostShown = 1024;
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
 
-enum class CharClass
-{
-    Space,
-    Word,
-    Other
-};
-
-CharClass ClassOf(QChar c)
-{
-    if (c.isSpace())
-        return CharClass::Space;
-    if (c.isLetterOrNumber() || c == u'_')
-        return CharClass::Word;
-    return CharClass::Other;
-}
-
 QString Shown(const QByteArray &text)
 {
     // As QLineEdit shows them: control characters (the LF of the pasteable text among them) as spaces.
@@ -449,44 +433,45 @@ void TReadOnlyEdit::paintEvent(QPaintEvent *)
     layout.draw(&painter, at, selections, clip);
 }
 
-int TReadOnlyEdit::WordStartAfter(int position) const
+// Words are QLineEdit's: its text layout's word steps over the characters as shown. Only a window
+// of the text around the position is laid out, so that a long text costs no more than a short one;
+// while the answer lies on the window's edge, where more text could move it, the window widens.
+int TReadOnlyEdit::WordBoundary(int position, bool forward) const
 {
     const int length = Length();
-    if (position < length) {
-        const CharClass c = ClassOf(m_shown.at(position));
-        if (c != CharClass::Space)
-            while (position < length && ClassOf(m_shown.at(position)) == c)
-                ++position;
+    position = std::clamp(position, 0, length);
+    for (int reach = kMostShown;; reach *= 2) {
+        const int from = std::max(0, position - reach);
+        const int to = std::min(length, position + reach);
+        QTextLayout layout(m_shown.mid(from, to - from), font());
+        const int at = from + (forward ? layout.nextCursorPosition(position - from, QTextLayout::SkipWords)
+                                       : layout.previousCursorPosition(position - from, QTextLayout::SkipWords));
+        if (forward ? at < to || to == length : at > from || from == 0)
+            return at;
     }
-    while (position < length && ClassOf(m_shown.at(position)) == CharClass::Space)
-        ++position;
-    return position;
+}
+
+int TReadOnlyEdit::WordStartAfter(int position) const
+{
+    return WordBoundary(position, true);
 }
 
 int TReadOnlyEdit::WordStartBefore(int position) const
 {
-    while (position > 0 && ClassOf(m_shown.at(position - 1)) == CharClass::Space)
-        --position;
-    if (position > 0) {
-        const CharClass c = ClassOf(m_shown.at(position - 1));
-        while (position > 0 && ClassOf(m_shown.at(position - 1)) == c)
-            --position;
-    }
-    return position;
+    return WordBoundary(position, false);
 }
 
+// As QLineEdit selects the word at a double click: from the word start before the character to the
+// next word start, without the spaces after the character.
 void TReadOnlyEdit::SelectWordAt(int position)
 {
     if (Length() == 0)
         return;
-    position = std::clamp(position, 0, Length() - 1);
-    const CharClass c = ClassOf(m_shown.at(position));
-    int start = position;
-    while (start > 0 && ClassOf(m_shown.at(start - 1)) == c)
-        --start;
-    int end = position + 1;
-    while (end < Length() && ClassOf(m_shown.at(end)) == c)
-        ++end;
+    const int next = std::clamp(position + 1, 0, Length());
+    const int start = WordStartBefore(next);
+    int end = WordStartAfter(start);
+    while (end > position && m_shown.at(end - 1).isSpace())
+        --end;
     setSelection(start, end - start);
 }
 

@@ -78,6 +78,7 @@ private:
     // Moves the caret; with keepAnchor the selection grows or shrinks, else it goes.
     void MoveCaret(int position, bool keepAnchor);
     void ScrollToCaret();
+    int WordBoundary(int position, bool forward) const;
     int WordStartBefore(int position) const;
     int WordStartAfter(int position) const;
     void SelectWordAt(int position);
