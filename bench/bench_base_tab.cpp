@@ -2,10 +2,11 @@
 // commands as the keys run them (select all, delete all, a search keystroke), and close (saving).
 // Every measured step includes the repaint that follows it. The data folder is a temporary one.
 
-#include "ui/controls/list_view.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/list_view.h"
 #include "ui/main_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -134,10 +135,14 @@ void BM_DeleteAll(benchmark::State &state)
     }
 }
 
-// The first keystroke in an empty search box: nothing to deselect, half the base to select.
+// The first keystroke in an empty search box: nothing to deselect, half the base to select. With a
+// screen reader listening (1), the list also keeps Qt's selection model: 50,000 ranges.
 void BM_SearchKeystroke(benchmark::State &state)
 {
     Folder();
+    const bool reader = state.range(0) != 0;
+    if (reader)
+        QAccessible::setActive(true);
     auto form = OnBaseTab();
     for (auto _ : state) {
         state.PauseTiming();
@@ -150,6 +155,9 @@ void BM_SearchKeystroke(benchmark::State &state)
         if (form->ListView1->SelCount() != kEntries / 2)
             state.SkipWithError("not half selected");
     }
+    form.reset(); // after the measured loop
+    QAccessible::setActive(false);
+    state.SetLabel(reader ? "a screen reader listening" : "");
 }
 
 // The next keystroke: half the base deselected, then the same half selected again.
@@ -208,7 +216,7 @@ void BM_Close(benchmark::State &state)
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchNextKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteSearchedHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(3);
