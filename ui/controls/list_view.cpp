@@ -156,7 +156,9 @@ void TListView::SetBase(BaseModel *base)
     m_anchor = m_editIndex = m_acceptIndex = m_slowClickIndex = -1;
     for (int *row : {&m_anchor, &m_editIndex, &m_acceptIndex, &m_slowClickIndex})
         m_base->Track(row);
+    QItemSelectionModel *oldSelection = selectionModel();
     setModel(m_base);
+    delete oldSelection; // setModel makes a new one and leaves the old to its caller
     connect(m_base, &BaseModel::Inserted, this, &TListView::OnInserted);
     connect(m_base, &BaseModel::TextChanged, this, &TListView::RaiseChange);
     connect(m_base, &QAbstractItemModel::modelReset, this, &TListView::OnReset);
