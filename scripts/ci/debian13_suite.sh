@@ -35,7 +35,11 @@ mkdir -p "$work"
 # Everything test.sh would install, so that nothing is fetched inside the chroot.
 packages="$(echo $TOLVAN_PACKAGES | tr ' ' ',')"
 echo "--- making a $suite chroot from $mirror"
-mmdebstrap --mode=root --variant=apt --include="$packages" \
+aptopts=()
+# A mirror that is a dated snapshot serves an unstable whose Release file has expired; the stable
+# suite of CI is checked as usual.
+[ "$suite" = trixie ] || aptopts+=(--aptopt='Acquire::Check-Valid-Until "false"')
+mmdebstrap --mode=root --variant=apt --include="$packages" "${aptopts[@]}" \
     "$suite" "$root" "deb $mirror $suite main"
 
 echo "--- copying the sources"
