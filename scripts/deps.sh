@@ -1,10 +1,12 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when they are missing.
-TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core libxcb1-dev libx11-dev"
+TOLVAN_PACKAGES="cmake ninja-build make ccache g++ qt6-base-dev librsvg2-bin libgl-dev libbenchmark-dev fonts-wine fonts-dejavu-core libxcb1-dev libx11-dev"
 # The install-tree tests: the desktop's validators, man, an X server with xdotool and xprop for the
 # window class; the screen-reader test: a session bus, the AT-SPI bus and pyatspi as the reader.
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xclip xdotool x11-utils dbus at-spi2-core python3-pyatspi"
-# CI's fuzz step (scripts/ci/fuzz_smoke.sh) builds the libFuzzer targets with clang.
-TOLVAN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
+# CI's fuzz step (scripts/ci/fuzz_smoke.sh) builds the libFuzzer targets with the distribution's default
+# clang; its sanitizer and libFuzzer runtime comes in a package named after clang's major version
+# (tolvan_install_fuzz_deps).
+TOLVAN_FUZZ_PACKAGES="clang"
 # scripts/windows.sh: the mingw-w64 cross compiler, and Wine on Xvfb to run the Windows tests.
 TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick"
 
@@ -20,6 +22,14 @@ tolvan_install_deps() {
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq || return 1
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing || return 1
+}
+
+# tolvan_install_fuzz_deps: clang, and the runtime package of the version that `clang` is.
+tolvan_install_fuzz_deps() {
+    tolvan_install_deps $TOLVAN_FUZZ_PACKAGES || return 1
+    local major
+    major="$(clang -dumpversion | cut -d. -f1)" || return 1
+    tolvan_install_deps "libclang-rt-$major-dev"
 }
 
 tolvan_build() {

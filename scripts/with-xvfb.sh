@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on an X server of its own: Xvfb picks a free display itself (-displayfd), so runs that
 # overlap never race for a display number as `xvfb-run -a` does. The server ends with the command.
+# The command also gets a D-Bus session bus of its own, as a desktop session has: without one, Qt's
+# accessibility and theme code asks libdbus to start a bus through dbus-launch, which fails where
+# dbus-x11 is not installed and leaks inside libdbus (the sanitizer build reports it).
 # Usage: scripts/with-xvfb.sh <command> [args...]
 set -uo pipefail
 work="$(mktemp -d)"
@@ -14,4 +17,4 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-"$@"
+dbus-run-session -- "$@"

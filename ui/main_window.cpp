@@ -26,6 +26,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -38,7 +39,9 @@ void EnsureTahoma()
     if (done)
         return;
     done = true;
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+    // One family is looked up, not the list of all: that list reads every family's styles, a
+    // third of the start.
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
         return;
     for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         if (QFile::exists(QString::fromLatin1(file)))
@@ -147,7 +150,6 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     EnsureTahoma();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tolvan"));
-    setWindowIcon(ApplicationIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(TahomaFont());
@@ -525,6 +527,17 @@ void TForm1::closeEvent(QCloseEvent *event)
         FormClose();
     }
     event->accept();
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    // The icon's seven sizes are decoded when it is set, and X11 gets them all at once: a tenth of the
+    // start. Nothing needs them before the window is first drawn, so they follow the first paint.
+    if (!m_iconSet) {
+        m_iconSet = true;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
+    }
+    QWidget::paintEvent(event);
 }
 
 void TForm1::CloseFromOutside()

@@ -159,6 +159,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -191,6 +192,8 @@ private:
     void PageShown(QWidget *page);
 
     bool m_closed = false;
+    bool m_iconSet = false; // the window icon waits for the first paint
+    int m_shownCount = 0;   // what lOpisy shows
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;

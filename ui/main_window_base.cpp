@@ -65,6 +65,14 @@ void MakeStorable(QByteArray &s)
     s = out;
 }
 
+int DigitCount(int count)
+{
+    int digits = 1;
+    for (; count >= 10; count /= 10)
+        ++digits;
+    return digits;
+}
+
 // Where CreateBaseTab places "Ilośc opisów:" and the count after it.
 constexpr int kCountCaptionLeft = 232;
 constexpr int kCountLeft = 300;
@@ -107,20 +115,28 @@ void TForm1::ListView1Change(int)
 
 void TForm1::ShowCount(int count)
 {
-    // Runs for every entry that a select all, search or load touches: the label changes only when the
-    // count moved.
-    const QString text = QString::number(count);
-    if (lOpisy->text() == text)
+    // Runs for every entry that a load, select all, search or delete touches, so it does no layout:
+    // the label's text changes when the count moved, its width only when the number of digits did.
+    if (count == m_shownCount)
         return;
-    lOpisy->setText(text);
-    PlaceCount();
+    const bool widthChanges = DigitCount(count) != DigitCount(m_shownCount);
+    m_shownCount = count;
+    lOpisy->setText(QString::number(count));
+    if (widthChanges)
+        PlaceCount();
 }
 
 void TForm1::PlaceCount()
 {
-    // The count label is as wide as its text. A count too long for the rest of the page moves it
-    // left together with its caption, so that the whole number stays in view.
-    const int width = lOpisy->sizeHint().width();
+    // The count label is as wide as its text, taken with the font's widest digit so that every count
+    // of that many digits fits. A count too long for the rest of the page moves it left together with
+    // its caption, so that the whole number stays in view.
+    const QFontMetrics metrics = lOpisy->fontMetrics();
+    int digitWidth = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit)
+        digitWidth = std::max(digitWidth, metrics.horizontalAdvance(QChar(digit)));
+    const QString text = lOpisy->text();
+    const int width = lOpisy->sizeHint().width() - metrics.horizontalAdvance(text) + text.size() * digitWidth;
     const int shift = std::max(0, kCountLeft + width - TabSheet2->width());
     Label19->move(kCountCaptionLeft - shift, Label19->y());
     lOpisy->setGeometry(kCountLeft - shift, lOpisy->y(), width, lOpisy->height());

@@ -7,7 +7,7 @@ set -euo pipefail
 TOLVAN_ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$TOLVAN_ROOT/scripts/deps.sh"
 tolvan_install_deps
-tolvan_install_deps $TOLVAN_FUZZ_PACKAGES
+tolvan_install_fuzz_deps
 
 targets="${*:-fuzz_base_file fuzz_profile_file fuzz_settings_file}"
 seconds="${TOLVAN_FUZZ_SECONDS:-60}"

@@ -32,7 +32,7 @@ void TestMainWindow::window()
     QCOMPARE(f->size(), QSize(344, 338));
     QCOMPARE(f->minimumSize(), f->maximumSize()); // not resizable
     QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!f->windowIcon().isNull());
+    QTRY_VERIFY(!f->windowIcon().isNull()); // set once the window has been drawn
     QCOMPARE(f->font().pixelSize(), 11);
 }
 

@@ -35,7 +35,9 @@ public:
     {
         form = std::make_unique<TForm1>();
         form->show();
-        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("window not active");
         if (!QTest::qWaitForWindowExposed(form.get()))
             qWarning("window not exposed");
         return form.get();

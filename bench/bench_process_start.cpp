@@ -1,0 +1,157 @@
+// The start as the user meets it: from starting the process until its window is mapped on a real X
+// server, for the built tolvan with no data folder and with a base of 1, 100,000 and 1,000,000 entries,
+// beside the plain Qt
+// window (bench_plain_window) with the same files. Each started process is killed once its window is
+// mapped; the peak memory it had by then is the counter "peak_mb". Needs DISPLAY (scripts/with-xvfb.sh).
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+// A base of n entries as the program writes it: some of two lines, some Polish letters.
+QByteArray BaseFile(int n)
+{
+    QByteArray file;
+    file.reserve(qsizetype(n) * 32);
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0)
+            file += "opis numer " + QByteArray::number(i) + "\xA0z drug\xB9 lini\xB9\r\n";
+        else
+            file += "tekst numer " + QByteArray::number(i) + "\xA0i drugi wiersz\r\n";
+    }
+    return file;
+}
+
+class X
+{
+public:
+    X() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+    ~X() { xcb_disconnect(m_connection); }
+    bool ok() const { return !xcb_connection_has_error(m_connection); }
+    // Waits for a top-level window to be mapped; false after the timeout.
+    bool WaitForMap(int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                free(event);
+                if (mapped)
+                    return true;
+            }
+            struct timespec pause = {0, 200000};
+            nanosleep(&pause, nullptr);
+        }
+        return false;
+    }
+    // Drops the events of the window that was just killed.
+    void Drain()
+    {
+        free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
+            free(event);
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root = 0;
+};
+
+double PeakMegabytes(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_Start(benchmark::State &state, const char *program)
+{
+    const int entries = int(state.range(0));
+    // One connection for the whole run: Xvfb resets itself when its last client goes.
+    static X x;
+    if (!x.ok()) {
+        state.SkipWithError("no X server (DISPLAY)");
+        return;
+    }
+    QTemporaryDir home, runtime;
+    if (entries > 0) {
+        QDir(home.path()).mkpath(QStringLiteral("Tolvan"));
+        QFile file(home.filePath(QStringLiteral("Tolvan/opisy.txt")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(BaseFile(entries)) < 0) {
+            state.SkipWithError("cannot write opisy.txt");
+            return;
+        }
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    double peak = 0;
+    for (auto _ : state) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProgram(QString::fromLocal8Bit(program));
+        process.start();
+        if (!x.WaitForMap(60000)) {
+            state.SkipWithError("no window was mapped");
+            break;
+        }
+        state.PauseTiming();
+        peak = std::max(peak, PeakMegabytes(process.processId()));
+        // Killed, not closed: nothing is saved, and the next start finds the files as they were.
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(10000);
+        for (const QString &name : QDir(runtime.path()).entryList(QDir::Files | QDir::System))
+            QFile::remove(runtime.filePath(name));
+        x.Drain();
+        state.ResumeTiming();
+    }
+    state.counters["peak_mb"] = peak;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Start, tolvan, TOLVAN_EXE)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Start, plain, PLAIN_WINDOW_EXE)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();

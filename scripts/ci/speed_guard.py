@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks that matter briefly and holds each figure against its floor from the same run.
+
+Each row is a ratio, figure / floor, so that a slower or busier machine moves both; a row fails when
+its ratio passes its bound. The bounds are about twice the ratios measured when they were set (see the
+README's "Speed guard"), so that a noisy shared machine does not fail them and a per-entry or
+per-character regression (a size hint per entry was tenfold) does.
+
+    speed_guard.py <build dir>      (the benchmarks built there; the process starts need DISPLAY)
+"""
+import json
+import re
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+# (what, program, figure, floor, bound): figure and floor are regular expressions over the benchmark
+# names of that program's JSON output.
+ROWS = [
+    ("start, 100,000 entries / 1 entry (to the window mapped)", "bench_process_start",
+     r"BM_Start/tolvan/100000/", r"BM_Start/tolvan/1/", 2.0),
+    ("start, 1,000,000 entries / plain Qt window, same file", "bench_process_start",
+     r"BM_Start/tolvan/1000000/", r"BM_Start/plain/1000000/", 1.6),
+    ("start, no data folder / plain Qt window, none", "bench_process_start",
+     r"BM_Start/tolvan/0/", r"BM_Start/plain/0/", 2.6),
+    ("select all, 100,000 / Qt's list view", ("bench_base_tab", "bench_plain_list"),
+     r"BM_SelectAll/", r"BM_PlainSelectAll/", None),
+    ("delete all, 100,000 / Qt's list view, remove all", ("bench_base_tab", "bench_plain_list"),
+     r"BM_DeleteAll/", r"BM_PlainRemoveAll/", None),
+    ("search keystroke, 100,000 / Qt's list view, select the half", ("bench_base_tab", "bench_plain_list"),
+     r"BM_SearchKeystroke/", r"BM_PlainSelectMatching/", None),
+    ("style FaLoWAne, 10,000 characters / DUZE LITERY", "bench_styles",
+     r"BM_Style/2/10000", r"BM_Style/0/10000", None),
+    ("keystroke with repaint, 10,000 characters / 70", "bench_keystroke",
+     r"BM_Keystroke/10000/1", r"BM_Keystroke/70/1", None),
+    ("start with 5,000 rows / 1 row", "bench_start",
+     r"BM_Start/5000", r"BM_Start/1/", None),
+    ("LoadBase, 100,000 entries / plain read", "bench_base_file",
+     r"BM_LoadBase", r"BM_PlainRead", None),
+    ("SaveBase, 100,000 entries / synced plain write", "bench_base_file",
+     r"BM_SaveBase", r"BM_PlainWriteSynced", None),
+]
+
+# Each program's run: its arguments and the benchmarks it needs (the others are filtered out).
+FILTERS = {
+    "bench_process_start": r"BM_Start/",
+    "bench_base_tab": r"BM_(SelectAll|DeleteAll|SearchKeystroke)/",
+    "bench_plain_list": r"BM_Plain",
+    "bench_styles": r"BM_Style/(0|2)/10000",
+    "bench_keystroke": r"BM_Keystroke/(70|10000)/1",
+    "bench_start": r"BM_Start/(1|5000)/",
+    "bench_base_file": r"BM_(PlainRead|LoadBase|PlainWriteSynced|SaveBase)$",
+}
+# Short runs: the ratios need a few repetitions, not statistics.
+MIN_TIME = {"bench_styles": "0.2", "bench_keystroke": "0.2", "bench_start": "0.3", "bench_base_file": "0.2"}
+
+# The bounds of the rows above left as None, filled in from BOUNDS by their position.
+BOUNDS = [None, None, None, 2.0, 2.0, 2.0, 2.0, 4.0, 20.0, 26.0, 2.0]
+
+
+def run(build: Path, program: str) -> dict:
+    exe = build / "bench" / program
+    # The median of three repetitions: one stall of a shared machine moves a mean, not a median.
+    args = [str(exe), "--benchmark_format=json", f"--benchmark_filter={FILTERS[program]}",
+            "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"]
+    if program in MIN_TIME:
+        args.append(f"--benchmark_min_time={MIN_TIME[program]}")
+    started = time.monotonic()
+    result = subprocess.run(args, capture_output=True, text=True)
+    took = time.monotonic() - started
+    if result.returncode != 0:
+        sys.stderr.write(result.stderr)
+        raise SystemExit(f"{program} failed with exit status {result.returncode}")
+    print(f"  {program}: {took:.0f} s", flush=True)
+    data = json.loads(result.stdout)
+    times = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        if b.get("error_occurred"):
+            raise SystemExit(f"{program}: {b['name']}: {b.get('error_message')}")
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        times[b["name"]] = (b["real_time"] * scale, b)
+    return times
+
+
+def pick(times: dict, pattern: str):
+    found = [(name, value) for name, value in times.items() if re.search(pattern, name)]
+    if len(found) != 1:
+        raise SystemExit(f"{pattern!r} matches {[n for n, _ in found]}")
+    return found[0][1]
+
+
+def main() -> int:
+    build = Path(sys.argv[1] if len(sys.argv) > 1 else "build-test")
+    programs = []
+    for row in ROWS:
+        for p in row[1] if isinstance(row[1], tuple) else (row[1],):
+            if p not in programs:
+                programs.append(p)
+    print("running:", flush=True)
+    times = {p: run(build, p) for p in programs}
+
+    print()
+    print(f"{'what':<62} {'figure':>11} {'floor':>11} {'ratio':>7} {'bound':>7}  result")
+    failed = 0
+    for (what, program, figure, floor, bound), default in zip(ROWS, BOUNDS):
+        bound = bound if bound is not None else default
+        fprog, lprog = program if isinstance(program, tuple) else (program, program)
+        f, fb = pick(times[fprog], figure)
+        l, _ = pick(times[lprog], floor)
+        ratio = f / l
+        ok = ratio <= bound
+        failed += not ok
+        print(f"{what:<62} {f:>8.2f} ms {l:>8.2f} ms {ratio:>6.2f}x {bound:>6.2f}x  {'ok' if ok else 'FAILED'}")
+    for name, (_, b) in times["bench_process_start"].items():
+        if "peak_mb" in b:
+            print(f"peak memory until the window is mapped, {name.split('/iterations')[0]}: {b['peak_mb']:.0f} MB")
+    if failed:
+        print(f"\n{failed} figure(s) past their bound")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
