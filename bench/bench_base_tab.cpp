@@ -136,11 +136,10 @@ void BM_DeleteAll(benchmark::State &state)
 }
 
 // The first keystroke in an empty search box: nothing to deselect, half the base to select. With a
-// screen reader listening (1), the list also keeps Qt's selection model: 50,000 ranges.
-void BM_SearchKeystroke(benchmark::State &state)
+// screen reader listening, the list also keeps Qt's selection model: 50,000 ranges.
+void SearchKeystroke(benchmark::State &state, bool reader)
 {
     Folder();
-    const bool reader = state.range(0) != 0;
     if (reader)
         QAccessible::setActive(true);
     auto form = OnBaseTab();
@@ -156,8 +155,18 @@ void BM_SearchKeystroke(benchmark::State &state)
             state.SkipWithError("not half selected");
     }
     form.reset(); // after the measured loop
-    QAccessible::setActive(false);
-    state.SetLabel(reader ? "a screen reader listening" : "");
+    if (reader)
+        QAccessible::setActive(false);
+}
+
+void BM_SearchKeystroke(benchmark::State &state)
+{
+    SearchKeystroke(state, false);
+}
+
+void BM_SearchKeystrokeWithReader(benchmark::State &state)
+{
+    SearchKeystroke(state, true);
 }
 
 // The next keystroke: half the base deselected, then the same half selected again.
@@ -216,7 +225,8 @@ void BM_Close(benchmark::State &state)
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteAll)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchKeystrokeWithReader)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchNextKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteSearchedHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(3);
