@@ -23,7 +23,8 @@ BASE = ["pierwszy opis", "drugi opis", "trzeci opis", "czwarty opis", "piąty op
 # The walk through the base list: the keys (xdotool's names), what they land on, and how the landing
 # is told: "focus" (a focus event, the entry focused and selected), "selected" (the entry's selected
 # state told; the focus stays where it was), "editor" (the in-place editor, named "Opis" as the
-# list's column, takes the focus), or "list" (the list itself gets the focus, no entry focused yet).
+# list's column, takes the focus), "list" (the list itself gets the focus, no entry focused yet), or
+# "none" (nothing to check). "type:" types the text instead of pressing keys.
 WALK = [
     ("alt+b", None, "list"),
     ("Down", "pierwszy opis", "focus"),
@@ -36,8 +37,12 @@ WALK = [
     ("shift+Down", "drugi opis", "focus"),
     ("ctrl+a", "piąty opis", "selected"),  # every entry not selected yet is told, the last one too
     ("Down", "trzeci opis", "focus"),
+    ("Delete", "pierwszy opis", "selected"),  # the top entry is selected after a delete, not focused
+    ("Down", "pierwszy opis", "focus"),  # from no focused entry, to the first
     ("F2", None, "editor"),
-    ("Escape", "trzeci opis", "focus"),
+    ("Escape", "pierwszy opis", "focus"),
+    ("Tab", None, "none"),  # to the search box
+    ("type:cz", "czwarty opis", "selected"),  # the search selects the match
 ]
 
 CHECKED_ROLES = {
@@ -249,7 +254,10 @@ def walk_base_list(app, program, display):
         print("base list, by keys:")
         for keys, entry, told in WALK:
             heard.clear()
-            subprocess.run(["xdotool", "key", "--clearmodifiers", keys], timeout=20, env=xenv)
+            if keys.startswith("type:"):
+                subprocess.run(["xdotool", "type", "--delay", "100", keys[5:]], timeout=20, env=xenv)
+            else:
+                subprocess.run(["xdotool", "key", "--clearmodifiers", keys], timeout=20, env=xenv)
             ok = False
             deadline = time.monotonic() + 5
             listnode = None
@@ -258,7 +266,10 @@ def walk_base_list(app, program, display):
                 listnode = find_base_list(app)
                 if listnode is None:
                     continue
-                if told == "list":
+                if told == "none":
+                    pump(0.5)
+                    ok = True
+                elif told == "list":
                     ok = any(t.startswith("focus") or (t == "object:state-changed:focused" and d == 1)
                              for t, d, n, r in heard if n == "Lista opisów:")
                 elif told == "editor":
@@ -277,6 +288,14 @@ def walk_base_list(app, program, display):
                         ok = said and "selected" in states
             said = "; ".join(f"{t.replace('object:state-changed:', '')}={d} {n!r} ({r})" for t, d, n, r in heard)
             print(f"  {keys:12} -> {said or 'nothing'}")
+            if listnode is not None:
+                tree = []
+                for i in range(listnode.childCount):
+                    child = listnode.getChildAtIndex(i)
+                    if child is not None:
+                        marks = "".join(m for m, st in (("F", "focused"), ("S", "selected")) if st in state_names(child))
+                        tree.append(f"{child.name}{'[' + marks + ']' if marks else ''}")
+                print(f"  {'':12}    the tree: {', '.join(tree)}")
             if not ok:
                 what = "the list" if told == "list" else "the editor" if told == "editor" else repr(entry)
                 failures.append(f"{keys}: {what} not announced ({told})")

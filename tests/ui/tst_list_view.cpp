@@ -98,6 +98,7 @@ private slots:
     void shortcutHook_inEditor_data();
     void shortcutHook_inEditor();
     void shortcutHook_onList();
+    void shortcutHook_overrideSentTwice_runsOnce();
     void captionWithLineBreaks_keptExactly();
     void scrolling_topItemAndItemTop();
 };
@@ -646,6 +647,27 @@ void tst_list_view::shortcutHook_onList()
     QCOMPARE(calls, 1);
     QCOMPARE(f.list->ItemFocused(), 1);
     QVERIFY(f.list->IsEditing());
+}
+
+// On X11 Qt sends one key press's ShortcutOverride twice, the second after the first's hook ran (one
+// Delete took two entries); the hook runs once per key press all the same, and again for the next press.
+void tst_list_view::shortcutHook_overrideSentTwice_runsOnce()
+{
+    ListFixture f(4);
+    f.Click(1);
+    int calls = 0;
+    f.list->OnShortcutKey = [&](QKeyEvent *e) {
+        ++calls;
+        return e->key() == Qt::Key_Delete;
+    };
+    for (int press = 1; press <= 2; ++press) {
+        for (const QEvent::Type type :
+             {QEvent::ShortcutOverride, QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(f.list, &event);
+        }
+        QCOMPARE(calls, press);
+    }
 }
 
 void tst_list_view::captionWithLineBreaks_keptExactly()

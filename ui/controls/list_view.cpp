@@ -613,18 +613,25 @@ bool TListView::event(QEvent *event)
 // also when the hook opened or closed the editor in between.
 bool TListView::OfferShortcut(QKeyEvent *event)
 {
+    // The key's events carry no reliable timestamp to tell presses apart (on X11 the two overrides of
+    // one press carry different ones); a press is over at its KeyPress, its release, or when the focus
+    // leaves the list and its editor.
+    const bool samePress =
+        m_offered.valid && m_offered.key == event->key() && m_offered.modifiers == event->modifiers();
     if (event->type() == QEvent::ShortcutOverride) {
+        // On X11 Qt sends a key press's ShortcutOverride twice (once while it looks for a shortcut,
+        // once before the KeyPress): the second gets the first's answer.
+        if (samePress)
+            return m_offered.usedUp;
         m_offered.valid = true;
         m_offered.usedUp = false;
         m_offered.key = event->key();
         m_offered.modifiers = event->modifiers();
-        m_offered.timestamp = event->timestamp();
         const bool used = OnShortcutKey && OnShortcutKey(event);
         m_offered.usedUp = used;
         return used;
     }
-    if (m_offered.valid && m_offered.key == event->key() && m_offered.modifiers == event->modifiers() &&
-        m_offered.timestamp == event->timestamp()) {
+    if (samePress) {
         m_offered.valid = false;
         return m_offered.usedUp;
     }
@@ -780,6 +787,9 @@ void TListView::focusInEvent(QFocusEvent *event)
 
 void TListView::focusOutEvent(QFocusEvent *event)
 {
+    // A key press whose KeyPress and release go elsewhere now is over for the list.
+    if (!m_editor || QApplication::focusWidget() != m_editor)
+        m_offered.valid = false;
     m_focusByThisClick = false;
     m_slowClickTimer->stop();
     QAbstractScrollArea::focusOutEvent(event);

@@ -163,6 +163,5 @@ private:
         bool usedUp = false;
         int key = 0;
         Qt::KeyboardModifiers modifiers;
-        quint64 timestamp = 0;
     } m_offered;
 };
