@@ -3,6 +3,9 @@ TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-de
 # The install-tree tests: the desktop's validators, man, an X server with xdotool and xprop for the
 # window class; the screen-reader test: a session bus, the AT-SPI bus and pyatspi as the reader.
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xclip xdotool x11-utils dbus at-spi2-core python3-pyatspi"
+# The Wayland tests: weston (its headless backend) as the compositor, Qt's wayland platform, and
+# wl-clipboard as another Wayland client.
+TOLVAN_PACKAGES="$TOLVAN_PACKAGES weston qt6-wayland wl-clipboard"
 # CI's fuzz step (scripts/ci/fuzz_smoke.sh) builds the libFuzzer targets with clang.
 TOLVAN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 # scripts/windows.sh: the mingw-w64 cross compiler, and Wine on Xvfb to run the Windows tests.
