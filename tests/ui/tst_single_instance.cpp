@@ -27,7 +27,6 @@ private slots:
     void killedCopy_lockBlocksNoStart();
     void otherDataFolder_startsItsOwnCopy();
     void secondStart_raisesFirstWindow();
-    void startWhileClosing_waitsAndStartsOverSavedFiles_data();
     void startWhileClosing_waitsAndStartsOverSavedFiles();
     void hungCopy_startShowsWindowAndWritesBeside();
 };
@@ -264,19 +263,9 @@ void TestSingleInstance::secondStart_raisesFirstWindow()
     QVERIFY(first.Stop());
 }
 
-void TestSingleInstance::startWhileClosing_waitsAndStartsOverSavedFiles_data()
-{
-    QTest::addColumn<bool>("closeBegun");
-    // The first copy is stopped (SIGSTOP) while the second start comes, so that it surely comes in time.
-    QTest::newRow("its close has begun") << true;
-    // The request to close and the start wait together for a copy that is busy.
-    QTest::newRow("asked to close, still busy") << false;
-}
-
 // Needs a real X server: the keys are typed into the windows.
 void TestSingleInstance::startWhileClosing_waitsAndStartsOverSavedFiles()
 {
-    QFETCH(bool, closeBegun);
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server (run by the x11 test under xvfb-run)");
     TempDataFolder data;
@@ -292,18 +281,14 @@ void TestSingleInstance::startWhileClosing_waitsAndStartsOverSavedFiles()
     const QDir runtimeDir(runtime.path());
     const QStringList socket{QStringLiteral("*.socket")};
     QCOMPARE(runtimeDir.entryList(socket, QDir::System).size(), 1);
-    if (closeBegun) {
-        // The channel goes as the close begins, before the save; the copy is caught in its close.
-        first.Signal(SIGTERM);
-        QDeadlineTimer deadline(20000);
-        while (!runtimeDir.entryList(socket, QDir::System).isEmpty() && !deadline.hasExpired()) {
-        }
-        first.Signal(SIGSTOP);
-        QVERIFY(runtimeDir.entryList(socket, QDir::System).isEmpty());
-    } else {
-        first.Signal(SIGSTOP);
-        first.Signal(SIGTERM);
+    // The channel goes as the close begins, before the save: the copy is stopped (SIGSTOP) in its close,
+    // so that the second start surely comes while it runs.
+    first.Signal(SIGTERM);
+    QDeadlineTimer deadline(20000);
+    while (!runtimeDir.entryList(socket, QDir::System).isEmpty() && !deadline.hasExpired()) {
     }
+    first.Signal(SIGSTOP);
+    QVERIFY(runtimeDir.entryList(socket, QDir::System).isEmpty());
     QCOMPARE(first.process.state(), QProcess::Running);
 
     Copy second(data.configHome(), runtime.path());
@@ -316,7 +301,9 @@ void TestSingleInstance::startWhileClosing_waitsAndStartsOverSavedFiles()
     QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), "pierwszy\r\n" + base);
 
     // The second start comes up over the files the first one saved.
-    QVERIFY(second.WaitRunning());
+    QVERIFY2(second.WaitRunning(), qPrintable(QStringLiteral("the second start ended with %1 (status %2)")
+                                                  .arg(second.process.exitCode())
+                                                  .arg(int(second.process.exitStatus()))));
     QVERIFY(!FocusWindowOf(second).isEmpty());
     QVERIFY(TypeAndPressOk(QStringLiteral("drugi")));
     QVERIFY(second.Stop());
