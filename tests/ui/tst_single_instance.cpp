@@ -55,12 +55,12 @@ public:
             process.waitForFinished();
         }
     }
-    // Waits until the window is about to show.
+    // Waits until the window is about to show (a large base takes a while, longer in a sanitizer build).
     bool WaitRunning()
     {
         if (!process.waitForStarted())
             return false;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         while (!CatchesSignal(process.processId(), SIGTERM)) {
             if (deadline.hasExpired() || process.state() != QProcess::Running)
                 return false;
