@@ -64,3 +64,19 @@ function(tolvan_add_x11_test)
         set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_ENV})
     endif()
 endfunction()
+
+# tolvan_add_wayland_test(NAME <name> SOURCES <files...> [LIBS <targets...>])
+# Registers a Qt Test program whose programs run as clients of a real Wayland compositor: CTest runs it
+# under weston's headless backend of its own (scripts/with-weston.sh), labelled wayland; the programs it
+# starts use Qt's wayland platform (Debian: weston, qt6-wayland).
+function(tolvan_add_wayland_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    find_program(TOLVAN_WESTON weston REQUIRED DOC "Debian: weston")
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston.sh $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS wayland TIMEOUT 300)
+    if(TOLVAN_SANITIZE)
+        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_ENV})
+    endif()
+endfunction()

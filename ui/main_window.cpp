@@ -518,6 +518,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
+        emit closeStarted();
         FormClose();
     }
     event->accept();
@@ -538,4 +539,9 @@ void TForm1::CloseFromOutside()
 {
     if (!m_closed)
         close();
+}
+
+void TForm1::SetDataFolderHeldElsewhere()
+{
+    m_ownsDataFolder = false;
 }

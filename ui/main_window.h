@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,7 +43,15 @@ public:
 
     // Runs the close sequence once (also when the session ends or the process is asked to stop).
     void CloseFromOutside();
+    // Another copy of the program holds the data folder: the close writes none of that copy's files,
+    // and the run's base goes beside the base file, as for a base that could not be read.
+    void SetDataFolderHeldElsewhere();
 
+signals:
+    // The close sequence is about to run; emitted once.
+    void closeStarted();
+
+public:
     // Window
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
@@ -194,6 +203,9 @@ private:
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;
+    bool m_ownsDataFolder = true;
+    // The position read at start: kept at close where the platform cannot tell where the window stands.
+    QPoint m_startPosition;
     QPointer<QWidget> m_lastFocus; // the control of this window that had the focus last
     bool m_focusToShownPage = false;
     QMetaObject::Connection m_focusConnection;

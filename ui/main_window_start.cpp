@@ -39,7 +39,9 @@ void TForm1::FormCreate()
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->setCurrentIndex(s.LastIndex >= 0 && s.LastIndex < ComboBox1->count() ? s.LastIndex : -1);
     }
-    move(PositionOnScreen(QPoint(s.Left, s.Top), size()));
+    m_startPosition = QPoint(s.Left, s.Top);
+    if (PlatformPlacesWindows())
+        move(PositionOnScreen(m_startPosition, size()));
     Memo1->SetText(s.LastStatus); // runs Memo1Change when the text changes
     if (s.Limit)
         rbGG->setChecked(true); // runs rbGGClick when it becomes checked
@@ -64,7 +66,7 @@ void TForm1::FormCreate()
 void TForm1::FormClose()
 {
     QString baseError;
-    if (m_baseReadInFull)
+    if (m_baseReadInFull && m_ownsDataFolder)
         baseError = SaveBase(*ListView1, GetDataFolder() + BaseFileName());
     else if (ListView1->Count() > 0) {
         const QString folder = GetDataFolder();
@@ -80,10 +82,11 @@ void TForm1::FormClose()
     s.Clear = cbClean->isChecked();
     s.LastString = EncodeText(sbZnak->text());
     s.LastIndex = ComboBox1->currentIndex();
-    s.Left = x();
-    s.Top = y();
+    const QPoint position = PlatformPlacesWindows() ? pos() : m_startPosition;
+    s.Left = position.x();
+    s.Top = position.y();
     s.Rows = Memo1->Lines();
-    const QString settingsError = SaveSettings(s, GetDataFolder() + SettingsFileName());
+    const QString settingsError = m_ownsDataFolder ? SaveSettings(s, GetDataFolder() + SettingsFileName()) : QString();
 
     if (!baseError.isEmpty() || !settingsError.isEmpty())
         QApplication::quit();
