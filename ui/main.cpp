@@ -2,6 +2,9 @@
 #include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
 #include "ui/platform/single_instance.h"
+#ifdef Q_OS_WIN
+#include "ui/platform/running_mark.h"
+#endif
 #include "ui/controls/text_box.h"
 #include "ui/main_window.h"
 
@@ -22,6 +25,9 @@ int main(int argc, char **argv)
         instance.RaiseRunning();
         return 0;
     }
+#ifdef Q_OS_WIN
+    MarkRunning();
+#endif
 
     TForm1 form;
     instance.SetWindow(&form);

@@ -156,6 +156,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -188,6 +189,9 @@ private:
     void PageShown(QWidget *page);
 
     bool m_closed = false;
+    // Where FormCreate placed the window; the first showing puts it there again where the platform did not.
+    QPoint m_startPosition;
+    bool m_shown = false;
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;
