@@ -106,7 +106,8 @@ if(WIN32)
     # cpack: tolvan-<version>-win64.exe and tolvan-<version>-win64.zip. The installer is
     # cmake/packaging/NSIS.template.in (a per-user install; see there).
     set(CPACK_GENERATOR NSIS ZIP)
-    set(CPACK_PACKAGE_FILE_NAME tolvan-${PROJECT_VERSION}-win64)
+    set(TOLVAN_WINDOWS_PACKAGE tolvan-${PROJECT_VERSION}-win64) # the tests find the packages by it
+    set(CPACK_PACKAGE_FILE_NAME ${TOLVAN_WINDOWS_PACKAGE})
     set(CPACK_PACKAGE_INSTALL_DIRECTORY Tolvan)
     set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tolvan)
     set(CPACK_NSIS_PACKAGE_NAME Tolvan)

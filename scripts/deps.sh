@@ -5,8 +5,9 @@ TOLVAN_PACKAGES="cmake ninja-build ccache g++ qt6-base-dev librsvg2-bin libgl-de
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xclip xdotool x11-utils dbus at-spi2-core python3-pyatspi"
 # CI's fuzz step (scripts/ci/fuzz_smoke.sh) builds the libFuzzer targets with clang.
 TOLVAN_FUZZ_PACKAGES="clang libclang-rt-14-dev"
-# scripts/windows.sh: the mingw-w64 cross compiler, and Wine on Xvfb to run the Windows tests.
-TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick"
+# scripts/windows.sh: the mingw-w64 cross compiler, Wine on Xvfb to run the Windows tests, and makensis for
+# the installer.
+TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick nsis"
 
 # tolvan_install_deps [package...]: the given packages, or the build's when none are given.
 tolvan_install_deps() {
