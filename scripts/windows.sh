@@ -30,10 +30,13 @@ tolvan_install_deps $TOLVAN_WINDOWS_PACKAGES
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tolvan-windows.XXXXXX")"
 export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko: the prefix is made without asking to install them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: the prefix is made without asking to install them; no menu entries for the Linux desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+xvfb2=""
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
+    [ -d "$work/wine-2" ] && { WINEPREFIX="$work/wine-2" wineserver -k >/dev/null 2>&1 || true; }
+    [ -n "$xvfb2" ] && kill "$xvfb2" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,7 +62,7 @@ command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 export CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1
 cmake -S "$TOLVAN_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release $launcher \
     -DCMAKE_TOOLCHAIN_FILE="$TOLVAN_ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$qt" \
-    -DQT_HOST_PATH=/usr -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF -DTOLVAN_WERROR=$werror
+    -DQT_HOST_PATH=/usr -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF -DTOLVAN_WERROR=$werror -DTOLVAN_WINE_LANES=2
 cmake --build "$build" -j2
 took "configure and build" "$t"
 
@@ -94,9 +97,22 @@ mkdir -p "$work/appdata"
 appdata="$(winepath -w "$work/appdata" 2>/dev/null)"
 set_appdata "$appdata"
 export TOLVAN_TEST_APPDATA="$appdata"
-took "make the Wine prefix" "$t"
+# A second lane for the window tests (cmake/wine_test.sh): a copy of the prefix with an application-data
+# folder and an X server of its own, so that two window tests run at once without sharing a clipboard,
+# a foreground window or the focus. The first lane is this prefix on the X server the tests run under.
+cp -a "$WINEPREFIX" "$work/wine-2"
+mkdir -p "$work/appdata-2"
+appdata2="$(winepath -w "$work/appdata-2" 2>/dev/null)"
+WINEPREFIX="$work/wine-2" set_appdata "$appdata2"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display-2" 2>"$work/xvfb-2.log" &
+xvfb2=$!
+for _ in $(seq 100); do [ -s "$work/display-2" ] && break; sleep 0.1; done
+[ -s "$work/display-2" ] || { echo "Xvfb did not start:"; cat "$work/xvfb-2.log"; exit 1; }
+export TOLVAN_WINE_LANES="$WINEPREFIX||$appdata $work/wine-2|:$(head -n1 "$work/display-2")|$appdata2"
+took "make the Wine prefixes" "$t"
 
-# 5. Every test under Wine on Xvfb, window tests on Qt's windows platform; the first makes the packages.
+# 5. Every test under Wine on Xvfb, window tests on Qt's windows platform, two at a time in the two lanes; the
+# first test makes the packages.
 t=$(now)
 status=0
 (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j2) || status=$?

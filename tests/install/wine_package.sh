@@ -15,7 +15,11 @@ mode="$1"; package="$2"
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: needs an X server (DISPLAY)"; exit 1; }
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tolvan-package.XXXXXX")"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko; no menu entries or icons for the Linux desktop (winemenubuilder) from the shortcuts, and
+# a home of its own, so nothing of the test lands in the user's.
+export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export HOME="$work/home"
+mkdir -p "$HOME"
 unset WINESERVER
 trap 'wineserver -k >/dev/null 2>&1; rm -rf "$work"' EXIT
 
