@@ -123,6 +123,10 @@ size="$(reg_value EstimatedSize)" # REG_DWORD, as 0x...
 kib=$(( size )); actual=$(du -sk "$program" | cut -f1)
 [ "$kib" -gt $(( actual / 2 )) ] && [ "$kib" -lt $(( actual * 2 )) ] || fail "EstimatedSize $kib KiB for $actual KiB"
 echo "  EstimatedSize = $kib KiB (du: $actual KiB)"
+# Wine's own list of installed programs (its "Add/Remove Programs") reads the same entry.
+installed() { wine uninstaller --list 2>/dev/null | tr -d '\r' | grep -x 'Tolvan|||Tolvan'; }
+[ -n "$(installed)" ] || fail "Wine's list of installed programs has no Tolvan"
+echo "Wine's list of installed programs: $(installed)"
 
 # While Tolvan runs, neither the installer nor the uninstaller changes a file: silently they end with 3.
 refuse_while_running() {
@@ -155,6 +159,7 @@ wineserver -w
 [ -e "$program" ] && fail "the program folder is still there: $(cd "$program" && find .)"
 [ -e "$shortcut" ] && fail "the Start menu shortcut is still there"
 wine reg query "$key" >/dev/null 2>&1 && fail "the registry entry is still there"
+[ -n "$(installed)" ] && fail "Wine's list of installed programs still has Tolvan"
 [ "$(sums "$data")" = "$data_sums" ] || fail "the uninstall changed the data folder"
 echo "uninstalled: program folder, shortcut and registry entry gone, data folder whole ($(cd "$data" && ls | tr '\n' ' '))"
 
