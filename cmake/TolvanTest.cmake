@@ -6,11 +6,6 @@ set(TOLVAN_SANITIZER_ENV
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 
-# A Windows build under Wine: the number of Wine prefixes, each with an X server of its own, that
-# scripts/windows.sh makes for the window tests (TOLVAN_WINE_LANES in the environment names them); with
-# more than one, CTest may run that many window tests at once.
-set(TOLVAN_WINE_LANES 1 CACHE STRING "Wine prefixes the window tests of a Windows build spread over")
-
 # tolvan_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI] [PLATFORM <qpa>])
 # Registers a Qt Test executable with CTest, labelled unit or gui. Tests run on the offscreen platform (on
 # Windows the windows platform) unless PLATFORM names another. A Windows build made on Linux runs each test under Wine (cmake/wine_test.sh).
@@ -44,9 +39,8 @@ function(tolvan_add_test)
     else()
         set_tests_properties(${T_NAME} PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=${T_PLATFORM}")
     endif()
-    if(WIN32 AND T_GUI AND NOT (CMAKE_CROSSCOMPILING AND TOLVAN_WINE_LANES GREATER 1))
-        # Windows has one clipboard and one foreground window for all programs; window tests use both, so
-        # one at a time. (Under Wine with several lanes, cmake/wine_test.sh gives each its own instead.)
+    if(WIN32 AND T_GUI)
+        # Windows has one clipboard for all programs; window tests write it, so one at a time.
         set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK windows_clipboard)
     endif()
     if(TOLVAN_SANITIZE)

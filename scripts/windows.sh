@@ -32,11 +32,8 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/tolvan-windows.XXXXXX")"
 export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko: the prefix is made without asking to install them; no menu entries for the Linux desktop.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-xvfb2=""
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
-    [ -d "$work/wine-2" ] && { WINEPREFIX="$work/wine-2" wineserver -k >/dev/null 2>&1 || true; }
-    [ -n "$xvfb2" ] && kill "$xvfb2" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -62,7 +59,7 @@ command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=cca
 export CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1
 cmake -S "$TOLVAN_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release $launcher \
     -DCMAKE_TOOLCHAIN_FILE="$TOLVAN_ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$qt" \
-    -DQT_HOST_PATH=/usr -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF -DTOLVAN_WERROR=$werror -DTOLVAN_WINE_LANES=2
+    -DQT_HOST_PATH=/usr -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF -DTOLVAN_WERROR=$werror
 cmake --build "$build" -j2
 took "configure and build" "$t"
 
@@ -80,7 +77,9 @@ done
 out="$TOLVAN_ROOT/build-windows"
 
 # 4. A throwaway Wine prefix whose application-data folder is a temporary folder, set the way Windows
-# keeps it: the "AppData" value of the user's shell folders.
+# keeps it: the "AppData" value of the user's shell folders. Its programs run in a Wine desktop (one X
+# window in which Wine draws the windows, frames included, and keeps their activation as Windows does):
+# without a window manager on Xvfb, Wine would wait up to 2 s for one at every window it hides.
 t=$(now)
 set_appdata() {
     # Wine, like Windows, rewrites "Shell Folders" from "User Shell Folders"; both get the folder.
@@ -93,26 +92,15 @@ set_appdata() {
 }
 wineboot --init >/dev/null 2>&1
 wineserver -w
+wine 'C:\windows\system32\reg.exe' add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine 'C:\windows\system32\reg.exe' add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 mkdir -p "$work/appdata"
 appdata="$(winepath -w "$work/appdata" 2>/dev/null)"
 set_appdata "$appdata"
 export TOLVAN_TEST_APPDATA="$appdata"
-# A second lane for the window tests (cmake/wine_test.sh): a copy of the prefix with an application-data
-# folder and an X server of its own, so that two window tests run at once without sharing a clipboard,
-# a foreground window or the focus. The first lane is this prefix on the X server the tests run under.
-cp -a "$WINEPREFIX" "$work/wine-2"
-mkdir -p "$work/appdata-2"
-appdata2="$(winepath -w "$work/appdata-2" 2>/dev/null)"
-WINEPREFIX="$work/wine-2" set_appdata "$appdata2"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display-2" 2>"$work/xvfb-2.log" &
-xvfb2=$!
-for _ in $(seq 100); do [ -s "$work/display-2" ] && break; sleep 0.1; done
-[ -s "$work/display-2" ] || { echo "Xvfb did not start:"; cat "$work/xvfb-2.log"; exit 1; }
-export TOLVAN_WINE_LANES="$WINEPREFIX||$appdata $work/wine-2|:$(head -n1 "$work/display-2")|$appdata2"
-took "make the Wine prefixes" "$t"
+took "make the Wine prefix" "$t"
 
-# 5. Every test under Wine on Xvfb, window tests on Qt's windows platform, two at a time in the two lanes; the
-# first test makes the packages.
+# 5. Every test under Wine on Xvfb, window tests on Qt's windows platform; the first test makes the packages.
 t=$(now)
 status=0
 (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j2) || status=$?
