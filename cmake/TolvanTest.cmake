@@ -8,14 +8,15 @@ set(TOLVAN_SANITIZER_ENV
 
 # tolvan_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI] [PLATFORM <qpa>])
 # Registers a Qt Test executable with CTest, labelled unit or gui. Tests run on the offscreen platform (on
-# Windows the windows platform) unless PLATFORM names another. A Windows build made on Linux runs each test under Wine (cmake/wine_test.sh).
+# Windows the windows platform) unless PLATFORM names another. A Windows build made on Linux runs each test
+# under Wine (cmake/wine_test.sh).
 function(tolvan_add_test)
     cmake_parse_arguments(T "GUI" "NAME;PLATFORM" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
     if(NOT T_PLATFORM)
-        # Windows: Qt's own windows platform, which is what a Windows user has (under Wine its windows are
-        # drawn on the X server CTest runs under). Elsewhere the offscreen platform, which needs no display.
+        # Windows: Qt's own windows platform, which is what a Windows user has (under scripts/windows.sh, in
+        # a Wine desktop on Xvfb). Elsewhere the offscreen platform, which needs no display.
         if(WIN32)
             set(T_PLATFORM windows)
         else()

@@ -100,7 +100,8 @@ set_appdata "$appdata"
 export TOLVAN_TEST_APPDATA="$appdata"
 took "make the Wine prefix" "$t"
 
-# 5. Every test under Wine on Xvfb, window tests on Qt's windows platform; the first test makes the packages.
+# 5. Every test under Wine on Xvfb, window tests on Qt's windows platform; the test windows_packages makes the
+# installer and the ZIP (cpack), which the Wine tests of the packages then use.
 t=$(now)
 status=0
 (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j2) || status=$?
