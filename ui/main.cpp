@@ -4,6 +4,9 @@
 #include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
 #include "ui/platform/single_instance.h"
+#ifdef Q_OS_WIN
+#include "ui/platform/running_mark.h"
+#endif
 
 #include <QApplication>
 
@@ -21,6 +24,9 @@ int main(int argc, char **argv)
     const SingleInstance::Start start = instance.Begin();
     if (start == SingleInstance::Start::HandedOver)
         return 0;
+#ifdef Q_OS_WIN
+    MarkRunning();
+#endif
 
     TForm1 form;
     if (start == SingleInstance::Start::Unlocked)

@@ -166,6 +166,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -200,6 +201,9 @@ private:
     bool m_closed = false;
     bool m_iconSet = false; // the window icon waits for the first paint
     int m_shownCount = 0;   // what lOpisy shows
+    // Where FormCreate placed the window; the first showing puts it there again where the platform did not.
+    QPoint m_placedPosition;
+    bool m_shown = false;
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;

@@ -40,8 +40,11 @@ void TForm1::FormCreate()
         ComboBox1->setCurrentIndex(s.LastIndex >= 0 && s.LastIndex < ComboBox1->count() ? s.LastIndex : -1);
     }
     m_startPosition = QPoint(s.Left, s.Top);
-    if (PlatformPlacesWindows())
-        move(PositionOnScreen(m_startPosition, size()));
+    m_placedPosition = pos();
+    if (PlatformPlacesWindows()) {
+        m_placedPosition = PositionOnScreen(m_startPosition, size());
+        move(m_placedPosition);
+    }
     Memo1->SetText(s.LastStatus); // runs Memo1Change when the text changes
     if (s.Limit)
         rbGG->setChecked(true); // runs rbGGClick when it becomes checked
@@ -61,6 +64,20 @@ void TForm1::FormCreate()
     cbLimitClick();
     SetPanels(StartCounters(Memo1->LineCount()));
     Label12->setCursor(Qt::PointingHandCursor);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    // Qt on Windows makes a window by its visible frame, leaving out the invisible border that Windows 10
+    // and later keep around it, only when a screen holds the frame's top left corner. A window saved
+    // partly off the left or top edge would come up that border's width (7 pixels at 100 %) further
+    // right at every start. The window exists by now, not yet shown: moving it again puts it exactly.
+    if (!m_shown) {
+        m_shown = true;
+        if (PlatformPlacesWindows() && pos() != m_placedPosition)
+            move(m_placedPosition);
+    }
+    QWidget::showEvent(event);
 }
 
 void TForm1::FormClose()
