@@ -1,4 +1,6 @@
-# What `cmake --install` puts in place, and the Debian package CPack makes of it (`cpack -G DEB`).
+# What `cmake --install` puts in place, and the packages CPack makes of it: the Debian package (`cpack -G DEB`)
+# on Linux; on Windows the installer and the portable ZIP (`cpack`, NSIS and ZIP), one folder holding
+# tolvan.exe with the DLLs and plugins it loads.
 # Everything the desktop finds the program by (desktop entry, AppStream data, icons) carries the one
 # id TOLVAN_APP_ID, which the program also gives itself (QGuiApplication::setDesktopFileName), so the
 # task switcher shows Tolvan's icon under X11 and Wayland alike.
@@ -10,7 +12,34 @@ set(TOLVAN_RELEASE_DATE 2026-12-14)
 set(TOLVAN_GENERATED_DIR ${PROJECT_BINARY_DIR}/data)
 set(TOLVAN_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tolvan)
 
-install(TARGETS tolvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    install(TARGETS tolvan RUNTIME DESTINATION .)
+    # Only what the program loads: Qt's three modules, the windows platform and the Windows style (no
+    # Qt Test, no offscreen platform: those are for the tests), and mingw's C++ runtime.
+    install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> DESTINATION .)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+    if(MINGW)
+        # Debian's libstdc++-6.dll carries its debug information (24 MB; 4 MB without).
+        set(runtime ${PROJECT_BINARY_DIR}/mingw-runtime)
+        file(MAKE_DIRECTORY ${runtime})
+        foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+            execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                            OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+            if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+                message(FATAL_ERROR "mingw's ${dll} not found (${CMAKE_CXX_COMPILER} -print-file-name=${dll})")
+            endif()
+            execute_process(COMMAND ${CMAKE_STRIP} --strip-debug -o ${runtime}/${dll} ${path}
+                            RESULT_VARIABLE stripped)
+            if(NOT stripped EQUAL 0)
+                message(FATAL_ERROR "${CMAKE_STRIP} could not strip ${path}")
+            endif()
+            install(FILES ${runtime}/${dll} DESTINATION .)
+        endforeach()
+    endif()
+else()
+    install(TARGETS tolvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     # The relocations are resolved at start and made read-only, as Debian builds its programs.
     target_link_options(tolvan PRIVATE LINKER:-z,relro LINKER:-z,now)
@@ -73,4 +102,24 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-dejavu-core")
 # A native Wayland window (app id = the desktop entry); without it the window runs through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
+if(WIN32)
+    # cpack: tolvan-<version>-win64.exe and tolvan-<version>-win64.zip. The installer is
+    # cmake/packaging/NSIS.template.in (a per-user install; see there).
+    set(CPACK_GENERATOR NSIS ZIP)
+    set(TOLVAN_WINDOWS_PACKAGE tolvan-${PROJECT_VERSION}-win64) # the tests find the packages by it
+    set(CPACK_PACKAGE_FILE_NAME ${TOLVAN_WINDOWS_PACKAGE})
+    set(CPACK_PACKAGE_INSTALL_DIRECTORY Tolvan)
+    set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Tolvan)
+    set(CPACK_NSIS_PACKAGE_NAME Tolvan)
+    set(CPACK_NSIS_DISPLAY_NAME Tolvan)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME tolvan.exe)
+    set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+    set(CPACK_NSIS_URL_INFO_ABOUT "${TOLVAN_HOMEPAGE}")
+    set(CPACK_TOLVAN_RUNNING_MUTEX "${TOLVAN_RUNNING_MUTEX}")
+    if(TOLVAN_INSTALLER_ICON)
+        set(CPACK_NSIS_MUI_ICON ${TOLVAN_INSTALLER_ICON})
+        set(CPACK_NSIS_MUI_UNIICON ${TOLVAN_INSTALLER_ICON})
+    endif()
+    list(PREPEND CMAKE_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/packaging)
+endif()
 include(CPack)

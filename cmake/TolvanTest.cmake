@@ -7,14 +7,21 @@ set(TOLVAN_SANITIZER_ENV
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 
 # tolvan_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI] [PLATFORM <qpa>])
-# Registers a Qt Test executable with CTest, labelled unit or gui. Tests run on the offscreen platform unless
-# PLATFORM names another. A Windows build made on Linux runs each test under Wine (cmake/wine_test.sh).
+# Registers a Qt Test executable with CTest, labelled unit or gui. Tests run on the offscreen platform (on
+# Windows the windows platform) unless PLATFORM names another. A Windows build made on Linux runs each test
+# under Wine (cmake/wine_test.sh).
 function(tolvan_add_test)
     cmake_parse_arguments(T "GUI" "NAME;PLATFORM" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
     if(NOT T_PLATFORM)
-        set(T_PLATFORM offscreen)
+        # Windows: Qt's own windows platform, which is what a Windows user has (under scripts/windows.sh, in
+        # a Wine desktop on Xvfb). Elsewhere the offscreen platform, which needs no display.
+        if(WIN32)
+            set(T_PLATFORM windows)
+        else()
+            set(T_PLATFORM offscreen)
+        endif()
     endif()
     if(CMAKE_CROSSCOMPILING AND WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
         # Wine hands no QT_* variable to a Windows program: window tests get their platform as an argument.
@@ -60,6 +67,22 @@ function(tolvan_add_x11_test)
     # Timing on a loaded machine: two of these never run at once.
     set_tests_properties(${T_NAME} PROPERTIES LABELS x11 ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300
                                               RESOURCE_LOCK xvfb)
+    if(TOLVAN_SANITIZE)
+        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_ENV})
+    endif()
+endfunction()
+
+# tolvan_add_wayland_test(NAME <name> SOURCES <files...> [LIBS <targets...>])
+# Registers a Qt Test program whose programs run as clients of a real Wayland compositor: CTest runs it
+# under weston's headless backend of its own (scripts/with-weston.sh), labelled wayland; the programs it
+# starts use Qt's wayland platform (Debian: weston, qt6-wayland).
+function(tolvan_add_wayland_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    find_program(TOLVAN_WESTON weston REQUIRED DOC "Debian: weston")
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston.sh $<TARGET_FILE:${T_NAME}>)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS wayland TIMEOUT 300)
     if(TOLVAN_SANITIZE)
         set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_ENV})
     endif()

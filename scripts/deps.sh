@@ -3,12 +3,16 @@ TOLVAN_PACKAGES="cmake ninja-build make ccache g++ qt6-base-dev librsvg2-bin lib
 # The install-tree tests: the desktop's validators, man, an X server with xdotool and xprop for the
 # window class; the screen-reader test: a session bus, the AT-SPI bus and pyatspi as the reader.
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xclip xdotool x11-utils dbus at-spi2-core python3-pyatspi"
+# The Wayland tests: weston (its headless backend) as the compositor, Qt's wayland platform, and
+# wl-clipboard as another Wayland client.
+TOLVAN_PACKAGES="$TOLVAN_PACKAGES weston qt6-wayland wl-clipboard"
 # CI's fuzz step (scripts/ci/fuzz_smoke.sh) builds the libFuzzer targets with the distribution's default
 # clang; its sanitizer and libFuzzer runtime comes in a package named after clang's major version
 # (tolvan_install_fuzz_deps).
 TOLVAN_FUZZ_PACKAGES="clang"
-# scripts/windows.sh: the mingw-w64 cross compiler, and Wine on Xvfb to run the Windows tests.
-TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick"
+# scripts/windows.sh: the mingw-w64 cross compiler, Wine on Xvfb to run the Windows tests, and makensis for
+# the installer.
+TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick nsis"
 
 # tolvan_install_deps [package...]: the given packages, or the build's when none are given.
 tolvan_install_deps() {

@@ -2,12 +2,14 @@
 # The Windows build, made and tested on Debian: unpacks the Qt for Windows into a temporary folder,
 # cross-builds tolvan.exe and every test with mingw-w64 (the host's moc and rcc do their part), puts the
 # DLLs and plugins beside them and runs the whole CTest suite under Wine, in a throwaway Wine prefix on Xvfb.
+# The suite also makes the installer and the portable ZIP (cpack) and installs, runs and removes them.
 #
 # Usage: scripts/windows.sh [--screenshot]
 #   --screenshot  also remakes docs/windows.png: the window under Wine on Qt's windows platform.
 # TOLVAN_QT_MINGW names the Qt archive (default: ../shared/windows/qt6.4.2-mingw64.tar.xz beside the
-# checkout; scripts/build-qt-mingw.sh makes it). The program, ready to copy to a Windows machine, is left in
-# build-windows/tolvan/. CI=true builds with warnings as errors.
+# checkout; scripts/build-qt-mingw.sh makes it). What a Windows user downloads is left in build-windows/:
+# tolvan-<version>-win64.exe (the installer) and tolvan-<version>-win64.zip. CI=true builds with warnings
+# as errors.
 set -euo pipefail
 TOLVAN_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 . "$TOLVAN_ROOT/scripts/deps.sh"
@@ -28,8 +30,8 @@ tolvan_install_deps $TOLVAN_WINDOWS_PACKAGES
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/tolvan-windows.XXXXXX")"
 export WINEPREFIX="$work/wine" WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko: the prefix is made without asking to install them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: the prefix is made without asking to install them; no menu entries for the Linux desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
     rm -rf "$work"
@@ -61,8 +63,8 @@ cmake -S "$TOLVAN_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release $launche
 cmake --build "$build" -j2
 took "configure and build" "$t"
 
-# 3. The DLLs and plugins beside the programs: Qt, the windows and offscreen platforms, the Windows
-# style, and mingw's C++ runtime.
+# 3. The DLLs and plugins beside the test programs: Qt, the windows and offscreen platforms, the Windows
+# style, and mingw's C++ runtime. (The packages take what tolvan.exe needs from the install rules.)
 bin="$build/bin"
 cp "$qt"/bin/Qt6{Core,Gui,Widgets,Test}.dll "$bin/"
 mkdir -p "$bin/platforms" "$bin/styles"
@@ -72,15 +74,12 @@ for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     cp "$(x86_64-w64-mingw32-g++-posix -print-file-name=$dll)" "$bin/"
 done
 
-# The program folder, as a Windows user gets it (the offscreen platform is for the tests).
-out="$TOLVAN_ROOT/build-windows/tolvan"
-rm -rf "$out" && mkdir -p "$out/platforms" "$out/styles"
-cp "$bin/tolvan.exe" "$bin"/Qt6{Core,Gui,Widgets}.dll "$bin"/lib*.dll "$out/"
-cp "$bin/platforms/qwindows.dll" "$out/platforms/"
-cp "$bin/styles/qwindowsvistastyle.dll" "$out/styles/"
+out="$TOLVAN_ROOT/build-windows"
 
 # 4. A throwaway Wine prefix whose application-data folder is a temporary folder, set the way Windows
-# keeps it: the "AppData" value of the user's shell folders.
+# keeps it: the "AppData" value of the user's shell folders. Its programs run in a Wine desktop (one X
+# window in which Wine draws the windows, frames included, and keeps their activation as Windows does):
+# without a window manager on Xvfb, Wine would wait up to 2 s for one at every window it hides.
 t=$(now)
 set_appdata() {
     # Wine, like Windows, rewrites "Shell Folders" from "User Shell Folders"; both get the folder.
@@ -93,17 +92,24 @@ set_appdata() {
 }
 wineboot --init >/dev/null 2>&1
 wineserver -w
+wine 'C:\windows\system32\reg.exe' add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+wine 'C:\windows\system32\reg.exe' add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
 mkdir -p "$work/appdata"
 appdata="$(winepath -w "$work/appdata" 2>/dev/null)"
 set_appdata "$appdata"
 export TOLVAN_TEST_APPDATA="$appdata"
 took "make the Wine prefix" "$t"
 
-# 5. Every test under Wine on Xvfb (window tests on the offscreen platform unless they need Windows' own).
+# 5. Every test under Wine on Xvfb, window tests on Qt's windows platform; the test windows_packages makes the
+# installer and the ZIP (cpack), which the Wine tests of the packages then use.
 t=$(now)
 status=0
 (cd "$build" && xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure -j2) || status=$?
 took "tests under Wine" "$t"
+mkdir -p "$out"
+rm -f "$out"/tolvan-*-win64.exe "$out"/tolvan-*-win64.zip
+cp "$build"/packages/tolvan-*-win64.exe "$build"/packages/tolvan-*-win64.zip "$out/" 2>/dev/null || status=1
+ls -l "$out"/tolvan-*-win64.* 2>/dev/null || true
 
 # 6. The picture for the README: the program in a Wine desktop, which draws the window's frame as Windows does.
 if [ "$screenshot" = 1 ] && [ "$status" = 0 ]; then
@@ -123,7 +129,7 @@ if [ "$screenshot" = 1 ] && [ "$status" = 0 ]; then
         done
         sleep 3
         import -window "$desk" "$2"
-        wineserver -k' _ "$(winepath -w "$out/tolvan.exe" 2>/dev/null)" "$TOLVAN_ROOT/docs/windows.png"
+        wineserver -k' _ "$(winepath -w "$bin/tolvan.exe" 2>/dev/null)" "$TOLVAN_ROOT/docs/windows.png"
     echo "written: docs/windows.png"
 fi
 

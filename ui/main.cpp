@@ -1,9 +1,12 @@
 #include "settings/platform/data_folder.h"
+#include "ui/controls/memo.h"
+#include "ui/main_window.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
 #include "ui/platform/single_instance.h"
-#include "ui/controls/memo.h"
-#include "ui/main_window.h"
+#ifdef Q_OS_WIN
+#include "ui/platform/running_mark.h"
+#endif
 
 #include <QApplication>
 
@@ -18,17 +21,36 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral(TOLVAN_APP_ID));
 
     SingleInstance instance(GetDataFolder());
-    if (!instance.TryStartFirst()) {
-        instance.RaiseRunning();
+    const SingleInstance::Start start = instance.Begin();
+    if (start == SingleInstance::Start::HandedOver)
         return 0;
-    }
+#ifdef Q_OS_WIN
+    MarkRunning();
+#endif
 
     TForm1 form;
-    instance.SetWindow(&form);
-    InstallCloseSignals(&form);
+    if (start == SingleInstance::Start::Unlocked)
+        form.SetDataFolderHeldElsewhere();
+    CloseSignals stops;
+    QObject::connect(&stops, &CloseSignals::closeRequested, &form, &TForm1::CloseFromOutside);
+    // A later start is taken only by a window that is not closing, nor about to: one that came while
+    // the close runs waits for this copy to end and then starts over the files it saved.
+    bool closing = false;
+    QObject::connect(&form, &TForm1::closeStarted, &form, [&] {
+        closing = true;
+        instance.EndHandOvers();
+    });
+    instance.SetHandOver([&] {
+        if (closing || stops.Pending())
+            return false;
+        BringToFront(&form);
+        return true;
+    });
+
     form.show();
     form.Memo1->setFocus(Qt::OtherFocusReason);
     const int code = app.exec();
+    instance.EndHandOvers();
     KeepClipboardAfterExit();
     return code;
 }

@@ -524,6 +524,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
+        emit closeStarted();
         FormClose();
     }
     event->accept();
@@ -544,4 +545,9 @@ void TForm1::CloseFromOutside()
 {
     if (!m_closed)
         close();
+}
+
+void TForm1::SetDataFolderHeldElsewhere()
+{
+    m_ownsDataFolder = false;
 }

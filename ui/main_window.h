@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,7 +44,15 @@ public:
 
     // Runs the close sequence once (also when the session ends or the process is asked to stop).
     void CloseFromOutside();
+    // Another copy of the program holds the data folder: the close writes none of that copy's files,
+    // and the run's base goes beside the base file, as for a base that could not be read.
+    void SetDataFolderHeldElsewhere();
 
+signals:
+    // The close sequence is about to run; emitted once.
+    void closeStarted();
+
+public:
     // Window
     QTabWidget *PageControl1 = nullptr;
     QWidget *TabSheet1 = nullptr;
@@ -160,6 +169,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -194,9 +204,15 @@ private:
     bool m_closed = false;
     bool m_iconSet = false; // the window icon waits for the first paint
     int m_shownCount = 0;   // what lOpisy shows
+    // Where FormCreate placed the window; the first showing puts it there again where the platform did not.
+    QPoint m_placedPosition;
+    bool m_shown = false;
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;
+    bool m_ownsDataFolder = true;
+    // The position read at start: kept at close where the platform cannot tell where the window stands.
+    QPoint m_startPosition;
     QPointer<QWidget> m_lastFocus; // the control of this window that had the focus last
     bool m_focusToShownPage = false;
     QMetaObject::Connection m_focusConnection;

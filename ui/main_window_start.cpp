@@ -39,7 +39,12 @@ void TForm1::FormCreate()
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->setCurrentIndex(s.LastIndex >= 0 && s.LastIndex < ComboBox1->count() ? s.LastIndex : -1);
     }
-    move(PositionOnScreen(QPoint(s.Left, s.Top), size()));
+    m_startPosition = QPoint(s.Left, s.Top);
+    m_placedPosition = pos();
+    if (PlatformPlacesWindows()) {
+        m_placedPosition = PositionOnScreen(m_startPosition, size());
+        move(m_placedPosition);
+    }
     Memo1->SetText(s.LastStatus); // runs Memo1Change when the text changes
     if (s.Limit)
         rbGG->setChecked(true); // runs rbGGClick when it becomes checked
@@ -61,10 +66,24 @@ void TForm1::FormCreate()
     Label12->setCursor(Qt::PointingHandCursor);
 }
 
+void TForm1::showEvent(QShowEvent *event)
+{
+    // Qt on Windows makes a window by its visible frame, leaving out the invisible border that Windows 10
+    // and later keep around it, only when a screen holds the frame's top left corner. A window saved
+    // partly off the left or top edge would come up that border's width (7 pixels at 100 %) further
+    // right at every start. The window exists by now, not yet shown: moving it again puts it exactly.
+    if (!m_shown) {
+        m_shown = true;
+        if (PlatformPlacesWindows() && pos() != m_placedPosition)
+            move(m_placedPosition);
+    }
+    QWidget::showEvent(event);
+}
+
 void TForm1::FormClose()
 {
     QString baseError;
-    if (m_baseReadInFull)
+    if (m_baseReadInFull && m_ownsDataFolder)
         baseError = SaveBase(*Base, GetDataFolder() + BaseFileName());
     else if (Base->Count() > 0) {
         const QString folder = GetDataFolder();
@@ -80,10 +99,11 @@ void TForm1::FormClose()
     s.Clear = cbClean->isChecked();
     s.LastString = EncodeText(sbZnak->text());
     s.LastIndex = ComboBox1->currentIndex();
-    s.Left = x();
-    s.Top = y();
+    const QPoint position = PlatformPlacesWindows() ? pos() : m_startPosition;
+    s.Left = position.x();
+    s.Top = position.y();
     s.Rows = Memo1->Lines();
-    const QString settingsError = SaveSettings(s, GetDataFolder() + SettingsFileName());
+    const QString settingsError = m_ownsDataFolder ? SaveSettings(s, GetDataFolder() + SettingsFileName()) : QString();
 
     if (!baseError.isEmpty() || !settingsError.isEmpty())
         QApplication::quit();

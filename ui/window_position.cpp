@@ -47,3 +47,9 @@ QPoint PositionOnScreen(QPoint saved, QSize size)
         screens.append(screen->geometry());
     return PositionOnScreens(saved, size, screens, primary->availableGeometry());
 }
+
+bool PlatformPlacesWindows()
+{
+    // Qt's Wayland platforms are "wayland", "wayland-egl" and the like.
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}

@@ -14,3 +14,7 @@ QPoint PositionOnScreen(QPoint saved, QSize size);
 
 // The same for given screens (their whole areas) and the primary screen's available area.
 QPoint PositionOnScreens(QPoint saved, QSize size, const QList<QRect> &screens, const QRect &primaryAvailable);
+
+// False where the windowing system neither tells a program where its window stands nor lets it place
+// the window (Wayland): the position read at start is then kept as it was, and the window not moved.
+bool PlatformPlacesWindows();

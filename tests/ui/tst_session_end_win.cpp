@@ -37,7 +37,8 @@ void TestSessionEndWin::sessionEnd_closesOnce()
 {
     Window w;
     TForm1 *f = w.Start();
-    InstallCloseSignals(f);
+    CloseSignals stops;
+    QObject::connect(&stops, &CloseSignals::closeRequested, f, &TForm1::CloseFromOutside);
     f->Memo1->SetText({});
     Type(f->Memo1, QStringLiteral("do jutra"));
     Click(f->Button1); // adds the description to the base

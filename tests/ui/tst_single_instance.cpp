@@ -1,8 +1,11 @@
 // Two starts over one data folder: the second brings the first window to the front and ends
-// without touching the files; a lock left by a killed copy blocks nothing.
+// without touching the files; a start while the first copy closes waits for it and starts over the files
+// it saved; a copy that answers nothing does not keep a start from its window; a lock left by a killed
+// copy blocks nothing.
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +27,8 @@ private slots:
     void killedCopy_lockBlocksNoStart();
     void otherDataFolder_startsItsOwnCopy();
     void secondStart_raisesFirstWindow();
+    void startWhileClosing_waitsAndStartsOverSavedFiles();
+    void hungCopy_startShowsWindowAndWritesBeside();
 };
 
 namespace {
@@ -50,12 +55,12 @@ public:
             process.waitForFinished();
         }
     }
-    // Waits until the window is about to show.
+    // Waits until the window is about to show (a large base takes a while, longer in a sanitizer build).
     bool WaitRunning()
     {
         if (!process.waitForStarted())
             return false;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         while (!CatchesSignal(process.processId(), SIGTERM)) {
             if (deadline.hasExpired() || process.state() != QProcess::Running)
                 return false;
@@ -68,6 +73,9 @@ public:
         ::kill(pid_t(process.processId()), SIGTERM);
         return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
     }
+    // True while the start has not come to its window (it has not set up its close on signals yet).
+    bool Waiting() { return process.state() == QProcess::Running && !CatchesSignal(process.processId(), SIGTERM); }
+    void Signal(int sig) { ::kill(pid_t(process.processId()), sig); }
     bool EndsAtOnce()
     {
         return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit &&
@@ -97,6 +105,47 @@ QString Xdotool(const QStringList &arguments)
     if (!xdotool.waitForFinished(10000))
         return {};
     return QString::fromLatin1(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// The window of a running copy, given the focus, or "" when it has none on the screen.
+QString FocusWindowOf(const Copy &copy)
+{
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--pid"), QString::number(copy.process.processId())})
+                               .section(QLatin1Char('\n'), 0, 0);
+    if (!window.isEmpty())
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    return window;
+}
+
+// Replaces the description with text and presses OK, which adds it to the base and copies it. Reading
+// the clipboard back waits until the window has handled the keys.
+bool TypeAndPressOk(const QString &text)
+{
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Xdotool({QStringLiteral("type"), text});
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+o")});
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        if (xclip.waitForFinished(5000) && xclip.readAllStandardOutput() == text.toUtf8())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+}
+
+// A base large enough that the start and the close's save take a while.
+QByteArray LargeBase(int entries)
+{
+    QByteArray base;
+    base.reserve(entries * 20);
+    for (int i = 0; i < entries; ++i)
+        base += "opis numer " + QByteArray::number(i) + "\r\n";
+    return base;
 }
 
 } // namespace
@@ -212,6 +261,90 @@ void TestSingleInstance::secondStart_raisesFirstWindow()
     QTRY_COMPARE_WITH_TIMEOUT(Xdotool({QStringLiteral("getwindowfocus")}), tolvanWindow, 10000);
     QTRY_VERIFY(!other.isActiveWindow());
     QVERIFY(first.Stop());
+}
+
+// Needs a real X server: the keys are typed into the windows.
+void TestSingleInstance::startWhileClosing_waitsAndStartsOverSavedFiles()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server (run by the x11 test under xvfb-run)");
+    TempDataFolder data;
+    QTemporaryDir runtime;
+    const QByteArray base = LargeBase(300000);
+    data.writeFile(QStringLiteral("opisy.txt"), base);
+
+    Copy first(data.configHome(), runtime.path());
+    QVERIFY(first.WaitRunning());
+    QVERIFY(!FocusWindowOf(first).isEmpty());
+    QVERIFY(TypeAndPressOk(QStringLiteral("pierwszy")));
+
+    const QDir runtimeDir(runtime.path());
+    const QStringList socket{QStringLiteral("*.socket")};
+    QCOMPARE(runtimeDir.entryList(socket, QDir::System).size(), 1);
+    // The channel goes as the close begins, before the save: the copy is stopped (SIGSTOP) in its close,
+    // so that the second start surely comes while it runs.
+    first.Signal(SIGTERM);
+    QDeadlineTimer deadline(20000);
+    while (!runtimeDir.entryList(socket, QDir::System).isEmpty() && !deadline.hasExpired()) {
+    }
+    first.Signal(SIGSTOP);
+    QVERIFY(runtimeDir.entryList(socket, QDir::System).isEmpty());
+    QCOMPARE(first.process.state(), QProcess::Running);
+
+    Copy second(data.configHome(), runtime.path());
+    QVERIFY(second.process.waitForStarted());
+    QTest::qWait(1000);
+    QVERIFY2(second.Waiting(), "the start did not wait for the closing copy");
+    first.Signal(SIGCONT);
+    QVERIFY(first.process.waitForFinished(20000));
+    QCOMPARE(first.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), "pierwszy\r\n" + base);
+
+    // The second start comes up over the files the first one saved.
+    QVERIFY2(second.WaitRunning(), qPrintable(QStringLiteral("the second start ended with %1 (status %2)")
+                                                  .arg(second.process.exitCode())
+                                                  .arg(int(second.process.exitStatus()))));
+    QVERIFY(!FocusWindowOf(second).isEmpty());
+    QVERIFY(TypeAndPressOk(QStringLiteral("drugi")));
+    QVERIFY(second.Stop());
+    QCOMPARE(QDir(data.dataFolder()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("conf.ini"), QStringLiteral("opisy.txt")}));
+    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), "drugi\r\npierwszy\r\n" + base);
+    QVERIFY(data.readFile(QStringLiteral("conf.ini")).contains("\r\n0=drugi\r\n"));
+}
+
+// A copy that holds the lock and answers nothing (here stopped) keeps a start from its window only for a
+// while; that window then writes none of the files the other copy owns.
+void TestSingleInstance::hungCopy_startShowsWindowAndWritesBeside()
+{
+    TempDataFolder data;
+    QTemporaryDir runtime;
+    const QByteArray base("jeden\r\ndwa\r\n");
+    const QByteArray settings("[Position]\r\nLeft=50\r\nTop=60\r\n");
+    data.writeFile(QStringLiteral("opisy.txt"), base);
+    data.writeFile(QStringLiteral("conf.ini"), settings);
+    Copy hung(data.configHome(), runtime.path());
+    QVERIFY(hung.WaitRunning());
+    hung.Signal(SIGSTOP);
+
+    Copy second(data.configHome(), runtime.path());
+    QVERIFY(second.process.waitForStarted());
+    QTest::qWait(2000);
+    QVERIFY(second.Waiting());
+    QTRY_VERIFY_WITH_TIMEOUT(!second.Waiting(), 60000);
+    QVERIFY(second.WaitRunning());
+    QVERIFY(second.Stop());
+    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), base);
+    QCOMPARE(data.readFile(QStringLiteral("conf.ini")), settings);
+    const QStringList beside = QDir(data.dataFolder()).entryList({QStringLiteral("opisy-dodane-*.txt")}, QDir::Files);
+    QCOMPARE(beside.size(), 1);
+    QCOMPARE(data.readFile(beside.first()), base);
+
+    // The copy that held the folder goes on and saves it as its own.
+    hung.Signal(SIGCONT);
+    QVERIFY(QFile::remove(data.dataFolder() + QStringLiteral("opisy.txt")));
+    QVERIFY(hung.Stop());
+    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), base);
 }
 
 QTEST_MAIN(TestSingleInstance)

@@ -254,6 +254,7 @@ void TestStartClose::savedPosition_noScreenShows_data()
     QTest::addColumn<QPoint>("expected");
     QTest::newRow("shown") << QPoint(50, 60) << QPoint(50, 60);
     QTest::newRow("partly left of the screen") << QPoint(-100, 10) << QPoint(-100, 10);
+    QTest::newRow("partly above the screen") << QPoint(50, -5) << QPoint(50, -5);
     QTest::newRow("Left 5000") << QPoint(5000, 60) << QPoint(200, 200);
     QTest::newRow("Top -5000") << QPoint(50, -5000) << QPoint(200, 200);
     QTest::newRow("beyond both ends") << QPoint(-2000000000, 2000000000) << QPoint(200, 200);
@@ -290,6 +291,9 @@ void TestStartClose::pastedZeroCharacter_losesNoEntry_data()
 void TestStartClose::pastedZeroCharacter_losesNoEntry()
 {
     QFETCH(QString, button);
+    // The Windows clipboard keeps a text up to its first zero character, so there the paste brings "ab"
+    // (as it would into any program); other platforms' clipboards carry the zero, which the box drops.
+    const QByteArray pasted = QGuiApplication::platformName() == QLatin1String("windows") ? "ab" : "abcd";
     Window w;
     w.data.writeFile(QStringLiteral("opisy.txt"), "pierwszy\r\ndrugi\r\n");
     TForm1 *f = w.Start();
@@ -304,14 +308,14 @@ void TestStartClose::pastedZeroCharacter_losesNoEntry()
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     SetClipboard(QString::fromUtf16(u"ab\0cd", 5));
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(box->Text(), QByteArray("abcd"));
+    QCOMPARE(box->Text(), pasted);
     Click(f->findChild<QPushButton *>(button));
-    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"abcd", "pierwszy", "drugi"}));
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{pasted, "pierwszy", "drugi"}));
     w.Close();
 
     w.Start();
     w.Close();
-    QCOMPARE(w.data.readFile(QStringLiteral("opisy.txt")), QByteArray("abcd\r\npierwszy\r\ndrugi\r\n"));
+    QCOMPARE(w.data.readFile(QStringLiteral("opisy.txt")), pasted + "\r\npierwszy\r\ndrugi\r\n");
     QVERIFY(!w.data.readFile(QStringLiteral("conf.ini")).contains('\0'));
 }
 

@@ -52,6 +52,13 @@ xcb_window_t SelectionOwner(xcb_connection_t *c, const char *selection)
     return owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
 }
 
+// A window that this connection made (every id the server gives a client carries that client's base).
+bool MadeByConnection(xcb_connection_t *c, xcb_window_t window)
+{
+    const xcb_setup_t *setup = xcb_get_setup(c);
+    return window != XCB_WINDOW_NONE && (window & ~setup->resource_id_mask) == setup->resource_id_base;
+}
+
 // The keeper: beside the program in the build tree, in the libexec folder once installed.
 QString KeeperPath()
 {
@@ -153,8 +160,17 @@ bool SetClipboardText(const QByteArray &text)
     auto *data = new QMimeData;
     data->setText(DecodeText(text));
     g_ourText = data;
-    QGuiApplication::clipboard()->setMimeData(data);
-    return true;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(data);
+    // Qt keeps the data and says it owns the clipboard whatever the display server did: ask the server.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        return MadeByConnection(x11->connection(), SelectionOwner(x11->connection(), "CLIPBOARD"));
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Wayland: the compositor takes the clipboard only from the window with the keyboard focus and
+        // says nothing when it refuses; without a seat Qt sets nothing at all.
+        return QGuiApplication::focusWindow() && clipboard->ownsClipboard();
+    }
+    return clipboard->mimeData() == data;
 }
 
 void KeepClipboardAfterExit()
@@ -169,11 +185,9 @@ void KeepClipboardAfterExit()
     // A clipboard manager takes the text from Qt as the application ends.
     if (SelectionOwner(c, "CLIPBOARD_MANAGER") != XCB_WINDOW_NONE)
         return;
-    // Qt learns of a loss only when it handles the event: ask the server, and accept only a window that
-    // this connection made (every id the server gives a client carries that client's base).
+    // Qt learns of a loss only when it handles the event: ask the server.
     const xcb_window_t owner = SelectionOwner(c, "CLIPBOARD");
-    const xcb_setup_t *setup = xcb_get_setup(c);
-    if (owner == XCB_WINDOW_NONE || (owner & ~setup->resource_id_mask) != setup->resource_id_base)
+    if (!MadeByConnection(c, owner))
         return;
     const QString keeper = KeeperPath();
     if (keeper.isEmpty())

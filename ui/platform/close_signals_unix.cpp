@@ -1,14 +1,12 @@
 #include "ui/platform/close_signals.h"
 
-#include "ui/main_window.h"
-
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -25,29 +23,20 @@ extern "C" void OnStopSignal(int)
 
 } // namespace
 
-void InstallCloseSignals(TForm1 *form)
+CloseSignals::CloseSignals(QObject *parent) : QObject(parent)
 {
-    QPointer<TForm1> target(form);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, form, [target] {
-        if (target)
-            target->CloseFromOutside();
-    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &CloseSignals::closeRequested);
 
-    if (g_pipe[0] < 0) {
-        if (::pipe(g_pipe) != 0)
-            return;
-        for (int fd : g_pipe) {
-            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        }
-    }
-    auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, form);
-    QObject::connect(notifier, &QSocketNotifier::activated, form, [target] {
+    // Made at once with both flags: a child started by another thread in between must not inherit it.
+    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    m_notifier = notifier;
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
         char buffer[16];
         while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
         }
-        if (target)
-            target->CloseFromOutside();
+        emit closeRequested();
     });
 
     struct sigaction action = {};
@@ -56,4 +45,14 @@ void InstallCloseSignals(TForm1 *form)
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
+}
+
+CloseSignals::~CloseSignals() = default;
+
+bool CloseSignals::Pending() const
+{
+    if (!m_notifier)
+        return false;
+    pollfd p = {g_pipe[0], POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }

@@ -1,10 +1,13 @@
 #include "ui/platform/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -32,22 +35,6 @@ QString CanonicalFolder(const QString &folder)
     return path;
 }
 
-void BringToFront(QWidget *window)
-{
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    // On X11 an activation carries the time of the last event this program saw, and the server
-    // refuses one older than the activation of the program the user went on to: ours is old after
-    // a while in the background. The request itself touches a property of the window, whose
-    // notification brings the current time; the second request carries that.
-    QTimer::singleShot(100, window, [window] {
-        if (!window->isActiveWindow())
-            window->activateWindow();
-    });
-}
-
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder) : m_key(KeyFor(dataFolder)) {}
@@ -66,34 +53,74 @@ QString SingleInstance::KeyFor(const QString &dataFolder)
     return QStringLiteral("tolvan-") + QString::fromLatin1(digest.left(24));
 }
 
-bool SingleInstance::TryStartFirst()
+SingleInstance::Start SingleInstance::Begin()
 {
     const QString folder = SingleInstancePlatform::LockFolder();
     QDir().mkpath(folder);
     m_lock = std::make_unique<QLockFile>(folder + u'/' + m_key + QStringLiteral(".lock"));
     // A copy that runs for days keeps its lock; only one whose process is gone leaves a stale one.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() == QLockFile::LockFailedError)
-            return false;
-        // No lock can be made here: the program runs as if it were the only copy.
-        m_lock.reset();
-        return true;
+
+    const QDeadlineTimer hung(kHungMs);
+    std::unique_ptr<SingleInstancePlatform::Request> request;
+    for (;;) {
+        if (m_lock->tryLock(0)) {
+            m_listener = SingleInstancePlatform::Listen(m_key, [this] { return m_handOver && m_handOver(); });
+            return Start::First;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            // No lock can be made here: the program runs as if it were the only copy.
+            m_lock.reset();
+            return Start::First;
+        }
+        // The copy holding the lock may have taken it a moment ago and not listen yet, or be closing
+        // and listen no more: either way this start asks again until it gets the lock.
+        if (!request)
+            request = SingleInstancePlatform::Ask(m_key);
+        if (request) {
+            switch (request->Wait(100)) {
+            case SingleInstancePlatform::Request::Answer::Taken:
+                return Start::HandedOver;
+            case SingleInstancePlatform::Request::Answer::Declined:
+                request.reset();
+                QThread::msleep(50);
+                break;
+            case SingleInstancePlatform::Request::Answer::Waiting:
+                break;
+            }
+        } else {
+            QThread::msleep(50);
+        }
+        if (hung.hasExpired()) {
+            m_lock.reset();
+            return Start::Unlocked;
+        }
     }
-    m_listener = SingleInstancePlatform::Listen(m_key, [this] {
-        if (m_window)
-            BringToFront(m_window);
+}
+
+void SingleInstance::SetHandOver(std::function<bool()> handOver)
+{
+    m_handOver = std::move(handOver);
+}
+
+void SingleInstance::EndHandOvers()
+{
+    m_listener.reset();
+    m_handOver = nullptr;
+}
+
+void BringToFront(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // On X11 an activation carries the time of the last event this program saw, and the server
+    // refuses one older than the activation of the program the user went on to: ours is old after
+    // a while in the background. The request itself touches a property of the window, whose
+    // notification brings the current time; the second request carries that.
+    QTimer::singleShot(100, window, [window] {
+        if (!window->isActiveWindow())
+            window->activateWindow();
     });
-    return true;
-}
-
-void SingleInstance::SetWindow(QWidget *window)
-{
-    m_window = window;
-}
-
-void SingleInstance::RaiseRunning()
-{
-    // The running copy may have taken the lock a moment ago and not listen yet.
-    SingleInstancePlatform::Notify(m_key, 3000);
 }

@@ -1,42 +1,69 @@
-// The channel to the running copy: a named auto-reset event in the user's session. A later copy
-// sets it; the running copy waits on it in its event loop.
+// The channel to the running copy: two named semaphores in the user's session. A later copy releases
+// the request semaphore once; the running copy waits on it in its event loop (each wait takes one
+// request) and, when its window came to the front, releases the answer semaphore once, which that later
+// copy waits on. A declined request gets no answer: the later copy goes on waiting for the lock, which a
+// closing copy gives up as it ends. The running copy closes both at the start of its close, and a
+// semaphore nobody holds is gone, so a later start then finds no channel.
 #include "ui/platform/single_instance.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 #include <QWinEventNotifier>
+
+#include <climits>
+#include <string>
 
 #include <windows.h>
 
 namespace {
 
-std::wstring EventName(const QString &key)
+std::wstring RequestName(const QString &key)
 {
     return (QStringLiteral("Local\\") + key).toStdWString();
 }
 
-class EventListener : public QObject
+std::wstring AnswerName(const QString &key)
+{
+    return (QStringLiteral("Local\\") + key + QStringLiteral("-raised")).toStdWString();
+}
+
+class SemaphoreListener : public QObject
 {
 public:
-    EventListener(HANDLE event, std::function<void()> raise)
-        : m_event(event), m_raise(std::move(raise)), m_notifier(event)
+    SemaphoreListener(HANDLE request, HANDLE answer, std::function<bool()> handOver)
+        : m_request(request), m_answer(answer), m_handOver(std::move(handOver)), m_notifier(request)
     {
         connect(&m_notifier, &QWinEventNotifier::activated, this, [this] {
-            if (m_raise)
-                m_raise();
+            if (m_handOver && m_handOver())
+                ::ReleaseSemaphore(m_answer, 1, nullptr);
         });
     }
-    ~EventListener() override
+    ~SemaphoreListener() override
     {
         m_notifier.setEnabled(false);
-        ::CloseHandle(m_event);
+        ::CloseHandle(m_request);
+        ::CloseHandle(m_answer);
     }
 
 private:
-    HANDLE m_event;
-    std::function<void()> m_raise;
+    HANDLE m_request;
+    HANDLE m_answer;
+    std::function<bool()> m_handOver;
     QWinEventNotifier m_notifier;
+};
+
+class SemaphoreRequest : public SingleInstancePlatform::Request
+{
+public:
+    explicit SemaphoreRequest(HANDLE answer) : m_answer(answer) {}
+    ~SemaphoreRequest() override { ::CloseHandle(m_answer); }
+
+    Answer Wait(int waitMs) override
+    {
+        return ::WaitForSingleObject(m_answer, DWORD(waitMs)) == WAIT_OBJECT_0 ? Answer::Taken : Answer::Waiting;
+    }
+
+private:
+    HANDLE m_answer;
 };
 
 } // namespace
@@ -46,28 +73,36 @@ QString SingleInstancePlatform::LockFolder()
     return QDir::tempPath(); // per user on Windows
 }
 
-std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &key, std::function<void()> raise)
+std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &key, std::function<bool()> handOver)
 {
-    const HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, EventName(key).c_str());
-    if (!event)
+    const HANDLE request = ::CreateSemaphoreW(nullptr, 0, LONG_MAX, RequestName(key).c_str());
+    if (!request)
         return nullptr;
-    return std::make_unique<EventListener>(event, std::move(raise));
+    const HANDLE answer = ::CreateSemaphoreW(nullptr, 0, LONG_MAX, AnswerName(key).c_str());
+    if (!answer) {
+        ::CloseHandle(request);
+        return nullptr;
+    }
+    return std::make_unique<SemaphoreListener>(request, answer, std::move(handOver));
 }
 
-bool SingleInstancePlatform::Notify(const QString &key, int timeoutMs)
+std::unique_ptr<SingleInstancePlatform::Request> SingleInstancePlatform::Ask(const QString &key)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        const HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(key).c_str());
-        if (event) {
-            // The copy the user just started may set the foreground window; the running one is let to.
-            ::AllowSetForegroundWindow(ASFW_ANY);
-            const bool set = ::SetEvent(event);
-            ::CloseHandle(event);
-            return set;
-        }
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
+    const HANDLE request = ::OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, RequestName(key).c_str());
+    if (!request)
+        return nullptr;
+    const HANDLE answer = ::OpenSemaphoreW(SYNCHRONIZE, FALSE, AnswerName(key).c_str());
+    if (!answer) {
+        ::CloseHandle(request);
+        return nullptr;
     }
+    // The copy the user just started may set the foreground window; the running one is let to.
+    ::AllowSetForegroundWindow(ASFW_ANY);
+    const bool sent = ::ReleaseSemaphore(request, 1, nullptr);
+    ::CloseHandle(request);
+    if (!sent) {
+        ::CloseHandle(answer);
+        return nullptr;
+    }
+    return std::make_unique<SemaphoreRequest>(answer);
 }
