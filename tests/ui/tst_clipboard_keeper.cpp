@@ -58,13 +58,17 @@ QByteArray SettingsFile(bool copy, bool closeAfterOk)
     return ini;
 }
 
-// Runs a short command; its standard output, or a null array when it failed.
-QByteArray Run(const QString &program, const QStringList &arguments)
+// Runs a short command; its standard output, or a null array when it failed or did not end in time.
+QByteArray Run(const QString &program, const QStringList &arguments, int timeoutMs = 10000)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
         return {};
+    }
     const QByteArray out = process.readAllStandardOutput();
     return out.isNull() ? QByteArray("") : out;
 }
@@ -75,7 +79,8 @@ QByteArray ReadClipboard(const QString &target = {})
     QStringList arguments{QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
     if (!target.isEmpty())
         arguments << QStringLiteral("-t") << target;
-    return Run(QStringLiteral("xclip"), arguments);
+    // A read that gets no answer is tried again by the waits below rather than waiting out one request.
+    return Run(QStringLiteral("xclip"), arguments, 3000);
 }
 
 QList<QByteArray> Targets()
@@ -271,7 +276,7 @@ void TestClipboardKeeper::takeClipboard(const QByteArray &text)
     QVERIFY(m_other->waitForStarted());
     m_other->write(text);
     m_other->closeWriteChannel();
-    QTRY_COMPARE_WITH_TIMEOUT(ReadClipboard(), text, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadClipboard(), text, 10000);
 }
 
 void TestClipboardKeeper::endWhileOwning_textStaysUntilAnotherProgramTakesIt_data()
