@@ -58,7 +58,8 @@ public:
         if (!process.waitForStarted())
             return false;
         const auto drawn = [this] {
-            const qsizetype attach = Log().indexOf(".attach(wl_buffer@");
+            // "wl_buffer@17" in Debian 12's libwayland, "wl_buffer#17" in later ones.
+            const qsizetype attach = Log().indexOf(".attach(wl_buffer");
             return attach >= 0 && log.indexOf(".commit()", attach) > 0;
         };
         QDeadlineTimer deadline(20000);
