@@ -2,11 +2,13 @@
 // by scripts/with-weston.sh): its window comes up with its title and app id, a later start hands over to
 // it, and a close keeps the saved position, which a Wayland client can neither learn nor set.
 #include "test_support.h"
+#include "ui/platform/clipboard.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <csignal>
@@ -21,6 +23,7 @@ private slots:
     void close_keepsPositionReadAtStart_data();
     void close_keepsPositionReadAtStart();
     void secondStart_handsOverAndEnds();
+    void refusedClipboard_isReported();
 };
 
 namespace {
@@ -156,5 +159,17 @@ void TestWayland::secondStart_handsOverAndEnds()
     QVERIFY(first.Stop());
 }
 
-QTEST_GUILESS_MAIN(TestWayland)
+// A Wayland compositor gives the clipboard only to the window that has the keyboard, and tells a
+// client nothing when it refuses. weston's headless backend has no seat, so nothing ever has the
+// keyboard: a copy made there must be reported as not made, since the window acts on the result
+// (picking an entry with the copy option stops when the copy fails).
+void TestWayland::refusedClipboard_isReported()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!SetClipboardText("opis"));
+}
+
+QTEST_MAIN(TestWayland)
 #include "tst_wayland.moc"
