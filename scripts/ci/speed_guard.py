@@ -2,9 +2,10 @@
 """Runs the benchmarks that matter briefly and holds each figure against its floor from the same run.
 
 Each row is a ratio, figure / floor, so that a slower or busier machine moves both; a row fails when
-its ratio passes its bound. The bounds are about twice the ratios measured when they were set (see the
-README's "Speed guard"), so that a noisy shared machine does not fail them and a per-entry or
-per-character regression (a size hint per entry was tenfold) does.
+its ratio passes its bound. The bounds are about twice the typical ratios measured when they were set, and
+at least 1.4 times the highest seen on a busy machine (see the README's "Speed guard"), so that a noisy
+shared machine does not fail them and a per-entry or per-character regression (a size hint per entry was
+tenfold) does.
 
     speed_guard.py <build dir>      (the benchmarks built there; the process starts need DISPLAY)
 """
@@ -23,11 +24,11 @@ ROWS = [
     ("start, 1,000,000 entries / plain Qt window, same file", "bench_process_start",
      r"BM_Start/tolvan/1000000/", r"BM_Start/plain/1000000/", 0.8),
     ("start, no data folder / plain Qt window, none", "bench_process_start",
-     r"BM_Start/tolvan/0/", r"BM_Start/plain/0/", 3.0),
+     r"BM_Start/tolvan/0/", r"BM_Start/plain/0/", 4.0),
     ("select all, 100,000 / Qt's list view", ("bench_base_tab", "bench_plain_list"),
-     r"BM_SelectAll/", r"BM_PlainSelectAll/", 40.0),
+     r"BM_SelectAll/", r"BM_PlainSelectAll/", 60.0),
     ("delete all, 100,000 / Qt's list view, remove all", ("bench_base_tab", "bench_plain_list"),
-     r"BM_DeleteAll/", r"BM_PlainRemoveAll/", 40.0),
+     r"BM_DeleteAll/", r"BM_PlainRemoveAll/", 60.0),
     ("search keystroke, 100,000 / Qt's list view, select the half", ("bench_base_tab", "bench_plain_list"),
      r"BM_SearchKeystroke/", r"BM_PlainSelectMatching/", 0.8),
     ("style FaLoWAne, 10,000 characters / DUZE LITERY", "bench_styles",
@@ -35,7 +36,7 @@ ROWS = [
     ("keystroke with repaint, 10,000 characters / 70", "bench_keystroke",
      r"BM_Keystroke/10000/1", r"BM_Keystroke/70/1", 6.5),
     ("start with 5,000 rows / 1 row", "bench_start",
-     r"BM_Start/5000", r"BM_Start/1/", 45.0),
+     r"BM_Start/5000", r"BM_Start/1/", 60.0),
     ("LoadBase, 100,000 entries / plain read", "bench_base_file",
      r"BM_LoadBase", r"BM_PlainRead", 17.0),
     ("SaveBase, 100,000 entries / synced plain write", "bench_base_file",
