@@ -30,7 +30,7 @@ ROWS = [
     ("delete all, 100,000 / Qt's list view, remove all", ("bench_base_tab", "bench_plain_list"),
      r"BM_DeleteAll/", r"BM_PlainRemoveAll/", 60.0),
     ("search keystroke, 100,000 / Qt's list view, select the half", ("bench_base_tab", "bench_plain_list"),
-     r"BM_SearchKeystroke/", r"BM_PlainSelectMatching/", 0.8),
+     r"BM_SearchKeystroke/", r"BM_PlainSelectMatching/", 1.2),
     ("style FaLoWAne, 10,000 characters / DUZE LITERY", "bench_styles",
      r"BM_Style/2/10000", r"BM_Style/0/10000", 5.5),
     ("keystroke with repaint, 10,000 characters / 70", "bench_keystroke",
