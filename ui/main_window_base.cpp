@@ -115,8 +115,8 @@ void TForm1::ListView1Change(int)
 
 void TForm1::ShowCount(int count)
 {
-    // Runs for every entry that a load, select all, search or delete touches, so it does no layout:
-    // the label's text changes when the count moved, its width only when the number of digits did.
+    // Runs on every change event of the list, which may be one per entry of a large base, so it does no
+    // layout: the label's text changes when the count moved, its width only when the number of digits did.
     if (count == m_shownCount)
         return;
     const bool widthChanges = DigitCount(count) != DigitCount(m_shownCount);
