@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
+#include "ui/platform/font_warm_up.h"
 #include "ui/platform/single_instance.h"
 #ifdef Q_OS_WIN
 #include "ui/platform/running_mark.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char **argv)
 {
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tolvan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvan"));
@@ -28,6 +30,7 @@ int main(int argc, char **argv)
     MarkRunning();
 #endif
 
+    fonts.Wait();
     TForm1 form;
     if (start == SingleInstance::Start::Unlocked)
         form.SetDataFolderHeldElsewhere();

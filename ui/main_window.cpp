@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +48,21 @@ void EnsureTahoma()
     for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         if (QFile::exists(QString::fromLatin1(file)))
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
+// Our icons are PNG, which Qt reads itself. Named so, with no guessing, the image is read without
+// loading every image plugin (JPEG, GIF, ...) to ask whether it knows the format: three libraries
+// on the way to the first paint that no icon needs.
+QPixmap PngImage(const QString &resource)
+{
+    QImageReader reader(resource, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QIcon PngIcon(const QString &resource)
+{
+    return QIcon(PngImage(resource));
 }
 
 // Tabs as narrow as the window's design needs: the platform style pads them for larger windows.
@@ -104,7 +121,7 @@ QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int le
 QLabel *MakePicture(QWidget *parent, const char *name, const QString &resource, int left, int top, int size)
 {
     auto *picture = Place(new QLabel(parent), name, left, top, size, size);
-    picture->setPixmap(QIcon(resource).pixmap(size, size));
+    picture->setPixmap(PngIcon(resource).pixmap(size, size));
     picture->setAlignment(Qt::AlignCenter);
     return picture;
 }
@@ -141,7 +158,7 @@ QIcon ApplicationIcon()
 {
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/app/tolvan_%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(PngImage(QStringLiteral(":/app/tolvan_%1.png").arg(size)));
     return icon;
 }
 
@@ -194,10 +211,10 @@ void TForm1::CreateControls()
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     TabSheet4 = new QWidget;
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    PageControl1->addTab(TabSheet1, QIcon(QStringLiteral(":/icons/tab_description.png")), QStringLiteral("O&pis"));
-    PageControl1->addTab(TabSheet2, QIcon(QStringLiteral(":/icons/tab_base.png")), QStringLiteral("&Baza opisów"));
-    PageControl1->addTab(TabSheet3, QIcon(QStringLiteral(":/icons/tab_settings.png")), QStringLiteral("U&stawienia"));
-    PageControl1->addTab(TabSheet4, QIcon(QStringLiteral(":/icons/tab_about.png")), QStringLiteral("O P&rogramie"));
+    PageControl1->addTab(TabSheet1, PngIcon(QStringLiteral(":/icons/tab_description.png")), QStringLiteral("O&pis"));
+    PageControl1->addTab(TabSheet2, PngIcon(QStringLiteral(":/icons/tab_base.png")), QStringLiteral("&Baza opisów"));
+    PageControl1->addTab(TabSheet3, PngIcon(QStringLiteral(":/icons/tab_settings.png")), QStringLiteral("U&stawienia"));
+    PageControl1->addTab(TabSheet4, PngIcon(QStringLiteral(":/icons/tab_about.png")), QStringLiteral("O P&rogramie"));
 
     StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 317, 344, 21);
     StatusBar1->setSizeGripEnabled(false);
@@ -265,7 +282,7 @@ void TForm1::CreateBaseTab()
     ListView1 = Place(new TListView(tab), "ListView1", 8, 24, 312, 106);
     ListView1->setFont(TahomaFont());
     ListView1->setIconSize(QSize(16, 16));
-    ListView1->SetItemIcon(QIcon(QStringLiteral(":/icons/tab_description.png"))); // image 0 of the tab images
+    ListView1->SetItemIcon(PngIcon(QStringLiteral(":/icons/tab_description.png"))); // image 0 of the tab images
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     Label7 = MakeLabel(tab, "Label7", QStringLiteral("Szukaj:"), 15, 143, 35, 13);
     Edit2 = Place(new TEdit(tab), "Edit2", 56, 140, 161, 21);
@@ -274,10 +291,10 @@ void TForm1::CreateBaseTab()
     Memo2 = Place(new TMemo(tab), "Memo2", 8, 170, 230, 72);
     Memo2->SetMaxLength(70);
     Memo2->setTabChangesFocus(true);
-    BitBtn1 = Place(new QPushButton(QIcon(QStringLiteral(":/icons/add.png")), QStringLiteral("&Dodaj"), tab), "BitBtn1",
+    BitBtn1 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/add.png")), QStringLiteral("&Dodaj"), tab), "BitBtn1",
                     248, 170, 72, 32);
     BitBtn1->setToolTip(QStringLiteral("Dodaj opis do bazy"));
-    BitBtn2 = Place(new QPushButton(QIcon(QStringLiteral(":/icons/remove.png")), QStringLiteral("&Usuń"), tab),
+    BitBtn2 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/remove.png")), QStringLiteral("&Usuń"), tab),
                     "BitBtn2", 248, 210, 72, 32);
     BitBtn2->setToolTip(QStringLiteral("Usuń opis z bazy"));
 
