@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,48 +91,117 @@ double PeakMegabytes(qint64 pid)
     return 0;
 }
 
+// A data folder with a base of the given entries (none: no data folder at all), and the environment
+// that points a started program at it.
+class Folder
+{
+public:
+    explicit Folder(int entries)
+    {
+        if (entries > 0) {
+            QDir(m_home.path()).mkpath(QStringLiteral("Tolvan"));
+            QFile file(m_home.filePath(QStringLiteral("Tolvan/opisy.txt")));
+            m_ok = file.open(QIODevice::WriteOnly) && file.write(BaseFile(entries)) >= 0;
+        }
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    }
+    bool ok() const { return m_ok; }
+
+    // Starts the program and returns the milliseconds until its window is mapped (negative when none
+    // was). It is killed then, not closed: nothing is saved, and the next start finds the files as they
+    // were. Its peak memory by then goes into peak.
+    double Start(X &x, const char *program, double &peak)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.setProgram(QString::fromLocal8Bit(program));
+        QElapsedTimer timer;
+        timer.start();
+        process.start();
+        const bool mapped = x.WaitForMap(60000);
+        const double took = double(timer.nsecsElapsed()) / 1e6;
+        peak = std::max(peak, PeakMegabytes(process.processId()));
+        ::kill(pid_t(process.processId()), SIGKILL);
+        process.waitForFinished(10000);
+        for (const QString &name : QDir(m_runtime.path()).entryList(QDir::Files | QDir::System))
+            QFile::remove(m_runtime.filePath(name));
+        x.Drain();
+        return mapped ? took : -1;
+    }
+
+private:
+    QTemporaryDir m_home, m_runtime;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    bool m_ok = true;
+};
+
+// One connection for the whole run: Xvfb resets itself when its last client goes.
+X &Server()
+{
+    static X x;
+    return x;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 void BM_Start(benchmark::State &state, const char *program)
 {
-    const int entries = int(state.range(0));
-    // One connection for the whole run: Xvfb resets itself when its last client goes.
-    static X x;
-    if (!x.ok()) {
+    if (!Server().ok()) {
         state.SkipWithError("no X server (DISPLAY)");
         return;
     }
-    QTemporaryDir home, runtime;
-    if (entries > 0) {
-        QDir(home.path()).mkpath(QStringLiteral("Tolvan"));
-        QFile file(home.filePath(QStringLiteral("Tolvan/opisy.txt")));
-        if (!file.open(QIODevice::WriteOnly) || file.write(BaseFile(entries)) < 0) {
-            state.SkipWithError("cannot write opisy.txt");
-            return;
-        }
+    Folder folder(int(state.range(0)));
+    if (!folder.ok()) {
+        state.SkipWithError("cannot write opisy.txt");
+        return;
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     double peak = 0;
     for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProgram(QString::fromLocal8Bit(program));
-        process.start();
-        if (!x.WaitForMap(60000)) {
+        const double took = folder.Start(Server(), program, peak);
+        if (took < 0) {
             state.SkipWithError("no window was mapped");
             break;
         }
-        state.PauseTiming();
-        peak = std::max(peak, PeakMegabytes(process.processId()));
-        // Killed, not closed: nothing is saved, and the next start finds the files as they were.
-        ::kill(pid_t(process.processId()), SIGKILL);
-        process.waitForFinished(10000);
-        for (const QString &name : QDir(runtime.path()).entryList(QDir::Files | QDir::System))
-            QFile::remove(runtime.filePath(name));
-        x.Drain();
-        state.ResumeTiming();
+        state.SetIterationTime(took / 1000);
     }
+    state.counters["peak_mb"] = peak;
+}
+
+// The start with no data folder beside the plain window's, the two started in turn, so that a spell
+// of a busy machine slows both alike. The time is Tolvan's; the counters are the medians of both and
+// their ratio.
+void BM_StartBeside(benchmark::State &state)
+{
+    if (!Server().ok()) {
+        state.SkipWithError("no X server (DISPLAY)");
+        return;
+    }
+    Folder folder(0);
+    std::vector<double> tolvan, plain;
+    double peak = 0, plainPeak = 0;
+    for (auto _ : state) {
+        const double ours = folder.Start(Server(), TOLVAN_EXE, peak);
+        const double floor = folder.Start(Server(), PLAIN_WINDOW_EXE, plainPeak);
+        if (ours < 0 || floor < 0) {
+            state.SkipWithError("no window was mapped");
+            break;
+        }
+        tolvan.push_back(ours);
+        plain.push_back(floor);
+        state.SetIterationTime(ours / 1000);
+    }
+    if (tolvan.empty())
+        return;
+    state.counters["tolvan_ms"] = Median(tolvan);
+    state.counters["plain_ms"] = Median(plain);
+    state.counters["ratio"] = Median(tolvan) / Median(plain);
     state.counters["peak_mb"] = peak;
 }
 
@@ -144,7 +214,7 @@ BENCHMARK_CAPTURE(BM_Start, tolvan, TOLVAN_EXE)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
-    ->UseRealTime();
+    ->UseManualTime();
 BENCHMARK_CAPTURE(BM_Start, plain, PLAIN_WINDOW_EXE)
     ->Arg(0)
     ->Arg(1)
@@ -152,6 +222,8 @@ BENCHMARK_CAPTURE(BM_Start, plain, PLAIN_WINDOW_EXE)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
-    ->UseRealTime();
+    ->UseManualTime();
+
+BENCHMARK(BM_StartBeside)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 
 BENCHMARK_MAIN();

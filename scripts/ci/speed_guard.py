@@ -17,14 +17,16 @@ import time
 from pathlib import Path
 
 # (what, program, figure, floor, bound): figure and floor are regular expressions over the benchmark
-# names of that program's JSON output.
+# names of that program's JSON output, or (expression, counter) for a counter of that benchmark in ms.
 ROWS = [
     ("start, 100,000 entries / 1 entry (to the window mapped)", "bench_process_start",
      r"BM_Start/tolvan/100000/", r"BM_Start/tolvan/1/", 3.0),
     ("start, 1,000,000 entries / plain Qt window, same file", "bench_process_start",
      r"BM_Start/tolvan/1000000/", r"BM_Start/plain/1000000/", 0.8),
-    ("start, no data folder / plain Qt window, none", "bench_process_start",
-     r"BM_Start/tolvan/0/", r"BM_Start/plain/0/", 4.0),
+    # Started in turn, 15 times each: the floor is a few milliseconds shorter than Tolvan's start, and
+    # a busy spell between the two of separate runs moved the ratio by half.
+    ("start, no data folder / plain Qt window, none (in turn)", "bench_process_start",
+     (r"BM_StartBeside/", "tolvan_ms"), (r"BM_StartBeside/", "plain_ms"), 2.5),
     ("select all, 100,000 / Qt's list view", ("bench_base_tab", "bench_plain_list"),
      r"BM_SelectAll/", r"BM_PlainSelectAll/", 60.0),
     ("delete all, 100,000 / Qt's list view, remove all", ("bench_base_tab", "bench_plain_list"),
@@ -45,7 +47,7 @@ ROWS = [
 
 # Each program's run: its arguments and the benchmarks it needs (the others are filtered out).
 FILTERS = {
-    "bench_process_start": r"BM_Start/",
+    "bench_process_start": r"BM_Start(/|Beside/)",
     "bench_base_tab": r"BM_(SelectAll|DeleteAll|SearchKeystroke)/",
     "bench_plain_list": r"BM_Plain",
     "bench_styles": r"BM_Style/(0|2)/10000",
@@ -83,11 +85,13 @@ def run(build: Path, program: str) -> dict:
     return times
 
 
-def pick(times: dict, pattern: str):
+def pick(times: dict, spec):
+    pattern, counter = spec if isinstance(spec, tuple) else (spec, None)
     found = [(name, value) for name, value in times.items() if re.search(pattern, name)]
     if len(found) != 1:
         raise SystemExit(f"{pattern!r} matches {[n for n, _ in found]}")
-    return found[0][1]
+    ms, b = found[0][1]
+    return (b[counter], b) if counter else (ms, b)
 
 
 def main() -> int:
@@ -112,7 +116,7 @@ def main() -> int:
         failed += not ok
         print(f"{what:<62} {f:>8.2f} ms {l:>8.2f} ms {ratio:>6.2f}x {bound:>6.2f}x  {'ok' if ok else 'FAILED'}")
     for name, (_, b) in times["bench_process_start"].items():
-        if "peak_mb" in b:
+        if "peak_mb" in b and "Beside" not in name:
             print(f"peak memory until the window is mapped, {name.split('/iterations')[0]}: {b['peak_mb']:.0f} MB")
     if failed:
         print(f"\n{failed} figure(s) past their bound")
