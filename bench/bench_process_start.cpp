@@ -1,8 +1,9 @@
 // The start as the user meets it: from starting the process until its window is mapped on a real X
 // server, for the built tolvan with no data folder and with a base of 1, 100,000 and 1,000,000 entries,
-// beside the plain Qt
-// window (bench_plain_window) with the same files. Each started process is killed once its window is
-// mapped; the peak memory it had by then is the counter "peak_mb". Needs DISPLAY (scripts/with-xvfb.sh).
+// beside the plain Qt window (bench_plain_window) with the same files; and BM_StartBeside, the start
+// with no data folder and the plain window's started in turn. Each started process is killed once its
+// window is mapped; the peak memory it had by then is the counter "peak_mb". Needs DISPLAY
+// (scripts/with-xvfb.sh).
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -132,7 +133,11 @@ public:
     }
 
 private:
-    QTemporaryDir m_home, m_runtime;
+    QTemporaryDir m_home;
+    // In memory, as a desktop session's runtime folder (/run/user/<uid>) is: the one-copy lock made
+    // there is synced, which on a disk would time the disk.
+    QTemporaryDir m_runtime{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/tolvan-XXXXXX")
+                                                                      : QDir::tempPath() + QStringLiteral("/tolvan-XXXXXX")};
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     bool m_ok = true;
 };
