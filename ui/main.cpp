@@ -24,8 +24,10 @@ int main(int argc, char **argv)
 
     SingleInstance instance(GetDataFolder());
     const SingleInstance::Start start = instance.Begin();
-    if (start == SingleInstance::Start::HandedOver)
+    if (start == SingleInstance::Start::HandedOver) {
+        fonts.FreeAtEnd();
         return 0;
+    }
 #ifdef Q_OS_WIN
     MarkRunning();
 #endif

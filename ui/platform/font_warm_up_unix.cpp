@@ -20,6 +20,9 @@ FontWarmUp::~FontWarmUp()
 {
     Wait();
     delete m_thread;
+    if (m_freeAtEnd)
+        if (auto fini = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "FcFini")))
+            fini();
 }
 
 void FontWarmUp::Wait()
