@@ -291,8 +291,8 @@ void TForm1::CreateBaseTab()
     Memo2 = Place(new TMemo(tab), "Memo2", 8, 170, 230, 72);
     Memo2->SetMaxLength(70);
     Memo2->setTabChangesFocus(true);
-    BitBtn1 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/add.png")), QStringLiteral("&Dodaj"), tab), "BitBtn1",
-                    248, 170, 72, 32);
+    BitBtn1 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/add.png")), QStringLiteral("&Dodaj"), tab),
+                    "BitBtn1", 248, 170, 72, 32);
     BitBtn1->setToolTip(QStringLiteral("Dodaj opis do bazy"));
     BitBtn2 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/remove.png")), QStringLiteral("&Usuń"), tab),
                     "BitBtn2", 248, 210, 72, 32);
