@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -34,6 +35,12 @@ void TestMainWindow::window()
     QVERIFY(!(f->windowFlags() & Qt::WindowMaximizeButtonHint));
     QTRY_VERIFY(!f->windowIcon().isNull()); // set once the window has been drawn
     QCOMPARE(f->font().pixelSize(), 11);
+    // The pictures and the buttons' icons are read from the program's own images.
+    for (QLabel *picture : {f->Image1, f->Image2, f->Image3})
+        QCOMPARE(picture->pixmap().size(), QSize(32, 32));
+    for (QPushButton *button : {f->BitBtn1, f->BitBtn2})
+        QVERIFY(!button->icon().isNull());
+    QVERIFY(!f->windowIcon().availableSizes().isEmpty());
 }
 
 void TestMainWindow::controls_data()
