@@ -85,8 +85,8 @@ def run(build: Path, program: str) -> dict:
     return times
 
 
-def pick(times: dict, spec):
-    pattern, counter = spec if isinstance(spec, tuple) else (spec, None)
+def pick(times: dict, wanted):
+    pattern, counter = wanted if isinstance(wanted, tuple) else (wanted, None)
     found = [(name, value) for name, value in times.items() if re.search(pattern, name)]
     if len(found) != 1:
         raise SystemExit(f"{pattern!r} matches {[n for n, _ in found]}")
