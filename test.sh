@@ -4,8 +4,6 @@ set -euo pipefail
 TOLVAN_ROOT="$(cd "$(dirname "$0")" && pwd)"
 . "$TOLVAN_ROOT/scripts/deps.sh"
 tolvan_install_deps
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
-tolvan_build "$TOLVAN_ROOT/build-test" -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_WERROR=$werror
+tolvan_build "$TOLVAN_ROOT/build-test" -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_WERROR=$(tolvan_werror)
 cd "$TOLVAN_ROOT/build-test"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"

@@ -36,6 +36,11 @@ tolvan_install_fuzz_deps() {
     tolvan_install_deps "libclang-rt-$major-dev"
 }
 
+# ON under CI (CI set), where warnings are errors; OFF for a build by hand, which goes on past them.
+tolvan_werror() {
+    if [ -n "${CI:-}" ]; then echo ON; else echo OFF; fi
+}
+
 tolvan_build() {
     local dir="$1"; shift
     # ccache keeps the object files of earlier builds (the normal, sanitizer and Windows builds of one

@@ -52,14 +52,12 @@ took "unpack Qt" "$t"
 # relative to the work folder, reuses the objects of an earlier run.
 t=$(now)
 build="$work/build"
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
 launcher=""
 command -v ccache >/dev/null 2>&1 && launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
 export CCACHE_BASEDIR="$work" CCACHE_NOHASHDIR=1
 cmake -S "$TOLVAN_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release $launcher \
     -DCMAKE_TOOLCHAIN_FILE="$TOLVAN_ROOT/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$qt" \
-    -DQT_HOST_PATH=/usr -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF -DTOLVAN_WERROR=$werror
+    -DQT_HOST_PATH=/usr -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF -DTOLVAN_WERROR=$(tolvan_werror)
 cmake --build "$build" -j2
 took "configure and build" "$t"
 

@@ -6,9 +6,7 @@ set -euo pipefail
 TOLVAN_ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$TOLVAN_ROOT/scripts/deps.sh"
 tolvan_install_deps
-werror=OFF
-[ -n "${CI:-}" ] && werror=ON
 tolvan_build "$TOLVAN_ROOT/build-asan" -DTOLVAN_SANITIZE=ON -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF \
-    -DTOLVAN_WERROR=$werror
+    -DTOLVAN_WERROR=$(tolvan_werror)
 cd "$TOLVAN_ROOT/build-asan"
 ctest --output-on-failure -j2 "$@"
