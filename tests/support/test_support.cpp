@@ -2,7 +2,9 @@
 
 #include "settings/platform/data_folder.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -89,3 +91,16 @@ bool CatchesSignal(qint64 pid, int sig)
     return false;
 }
 #endif
+
+QMap<QString, QByteArray> FilesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        const QByteArray time = it.fileInfo().lastModified().toString(Qt::ISODateWithMs).toLatin1();
+        files.insert(path, time + ' ' + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
+    }
+    return files;
+}

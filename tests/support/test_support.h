@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -69,6 +70,10 @@ private:
 // names; false when this system offers no such way. All of them stop root too.
 QStringList unreadableKinds();
 bool makeUnreadable(const QString &path, const QString &kind);
+
+// Every file under the folder, each with the time of its last write and its contents: equal maps mean
+// that no file was made, removed, changed or written again.
+QMap<QString, QByteArray> FilesUnder(const QString &folder);
 
 // Windows-1250 bytes from a C string literal written with \x escapes.
 inline QByteArray bytes(const char *s) { return QByteArray(s); }

@@ -85,19 +85,6 @@ public:
     QProcess process;
 };
 
-// Every file under the folder with its contents.
-QMap<QString, QByteArray> FilesUnder(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        files.insert(path, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-    }
-    return files;
-}
-
 QString Xdotool(const QStringList &arguments)
 {
     QProcess xdotool;

@@ -1,10 +1,11 @@
 // Two starts of tolvan.exe on Windows: the second asks the first to come to the front through the named
-// event and ends without touching a file. Both copies are real starts of the built program, beside this
+// semaphores and ends without touching a file. Both copies are real starts of the built program, beside this
 // test, over the application-data folder of the Wine prefix that scripts/windows.sh made
 // (TOLVAN_TEST_APPDATA): a started program reads the registry, not this process's test override.
+#include "test_support.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QWidget>
@@ -58,20 +59,6 @@ QString TitleOf(HWND hwnd)
     if (hwnd)
         GetWindowTextW(hwnd, title, 256);
     return QString::fromWCharArray(title);
-}
-
-// Every file under the folder with its contents and time of the last write.
-QMap<QString, QByteArray> FilesUnder(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray time = it.fileInfo().lastModified().toString(Qt::ISODateWithMs).toLatin1();
-        files.insert(path, time + ' ' + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
-    }
-    return files;
 }
 
 QString TolvanExe()
