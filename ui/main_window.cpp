@@ -3,33 +3,16 @@
 #include "base/base_model.h"
 #include "text/codec.h"
 #include "text/styles.h"
-#include "ui/controls/list_view.h"
-#include "ui/controls/memo.h"
-#include "ui/controls/edit.h"
-#include "ui/controls/read_only_edit.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
-#include <QComboBox>
-#include <QFrame>
-#include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QTimer>
-#include <QToolButton>
 
 namespace {
 
@@ -78,78 +61,24 @@ public:
     }
 };
 
-void SetTabChain(std::initializer_list<QWidget *> widgets)
+QFont PixelFont(const QString &family, int pixels)
 {
-    QWidget *previous = nullptr;
-    for (QWidget *widget : widgets) {
-        if (previous)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
-}
-
-QFont TahomaFont()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
+    QFont font(family);
+    font.setPixelSize(pixels);
     return font;
-}
-
-template <typename W> W *Place(W *widget, const char *name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
 }
 
 // Captions are never cut: where this platform's font or check mark is wider than the design
 // allowed for, a control grows to the right of its place.
-template <typename W> W *FitWidth(W *widget)
+void FitWidth(QWidget *widget)
 {
     if (widget->sizeHint().width() > widget->width())
         widget->resize(widget->sizeHint().width(), widget->height());
-    return widget;
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
+QPixmap PngPicture(const QString &resource, int size)
 {
-    auto *label = Place(new QLabel(text, parent), name, left, top, width, height);
-    label->setTextFormat(Qt::PlainText);
-    return FitWidth(label);
-}
-
-QLabel *MakePicture(QWidget *parent, const char *name, const QString &resource, int left, int top, int size)
-{
-    auto *picture = Place(new QLabel(parent), name, left, top, size, size);
-    picture->setPixmap(PngIcon(resource).pixmap(size, size));
-    picture->setAlignment(Qt::AlignCenter);
-    return picture;
-}
-
-QFrame *MakePanel(QWidget *parent, const char *name, int left, int top, int width, int height)
-{
-    auto *panel = Place(new QFrame(parent), name, left, top, width, height);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setLineWidth(1);
-    return panel;
-}
-
-QAction *MakeAction(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    // The base list dispatches these keys itself (also from its in-place editor), so the shortcut
-    // is only shown in the menu and never fires on its own.
-    action->setShortcutContext(Qt::WidgetShortcut);
-    return action;
-}
-
-QAction *MakeSeparator(QMenu *menu, const char *name)
-{
-    QAction *action = menu->addSeparator();
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
+    return PngIcon(resource).pixmap(size, size);
 }
 
 } // namespace
@@ -165,15 +94,14 @@ QIcon ApplicationIcon()
 TForm1::TForm1(QWidget *parent) : QWidget(parent)
 {
     EnsureTahoma();
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Tolvan"));
+    // Before the controls are made, so that none lays out its text in another font first. Designer
+    // gives fonts in points, and the window is laid out in pixels at any resolution.
+    setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+    setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFont(TahomaFont());
-    setFixedSize(344, 338);
     move(0, 0);
-
-    CreateControls();
+    CompleteControls();
     // Made after the controls, so that it is destroyed after them: the list shows it to the end.
     Base = new BaseModel(this);
     ListView1->SetBase(Base);
@@ -191,203 +119,68 @@ TForm1::~TForm1()
         page->removeEventFilter(this);
 }
 
-void TForm1::CreateControls()
+void TForm1::CompleteControls()
 {
-    Edit1 = Place(new TReadOnlyEdit(this), "Edit1", 4, 292, 335, 21);
-    Edit1->SetMaxLength(70);
-    Edit1->setToolTip(QStringLiteral("Ten tekst wklej do komunikatora, aby mieć pionowy opis"));
+    QFont nameFont = PixelFont(QStringLiteral("Verdana"), 56);
+    nameFont.setBold(true);
+    nameFont.setItalic(true);
+    lTolvan1->setFont(nameFont);
+    lTolvan2->setFont(nameFont);
+    QFont link = Label12->font();
+    link.setUnderline(true);
+    Label12->setFont(link);
 
-    PageControl1 = Place(new QTabWidget(this), "PageControl1", 4, 4, 336, 282);
-    PageControl1->setIconSize(QSize(16, 16));
-    // All four tabs stand side by side, as the window was designed; no scroll arrows.
-    PageControl1->tabBar()->setUsesScrollButtons(false);
-    PageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    PageControl1->tabBar()->setStyle(new CompactTabStyle(PageControl1->tabBar()));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    TabSheet4 = new QWidget;
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    PageControl1->addTab(TabSheet1, PngIcon(QStringLiteral(":/icons/tab_description.png")), QStringLiteral("O&pis"));
-    PageControl1->addTab(TabSheet2, PngIcon(QStringLiteral(":/icons/tab_base.png")), QStringLiteral("&Baza opisów"));
-    PageControl1->addTab(TabSheet3, PngIcon(QStringLiteral(":/icons/tab_settings.png")), QStringLiteral("U&stawienia"));
-    PageControl1->addTab(TabSheet4, PngIcon(QStringLiteral(":/icons/tab_about.png")), QStringLiteral("O P&rogramie"));
+    // Pictures are read here, as PNG by name: a picture of the form would be read with its format
+    // guessed, which loads every image plugin (JPEG, GIF, ...) on the way to the first paint.
+    const char *const tabIcons[4] = {"tab_description", "tab_base", "tab_settings", "tab_about"};
+    for (int i = 0; i < 4; ++i)
+        PageControl1->setTabIcon(i, PngIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(tabIcons[i]))));
+    ListView1->SetItemIcon(PageControl1->tabIcon(0)); // image 0 of the tab images
+    BitBtn1->setIcon(PngIcon(QStringLiteral(":/icons/add.png")));
+    BitBtn2->setIcon(PngIcon(QStringLiteral(":/icons/remove.png")));
+    Image1->setPixmap(PngPicture(QStringLiteral(":/icons/tolvan.png"), 32));
+    Image2->setPixmap(PngPicture(QStringLiteral(":/icons/author.png"), 32));
+    Image3->setPixmap(PngPicture(QStringLiteral(":/icons/options.png"), 32));
 
-    StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 317, 344, 21);
-    StatusBar1->setSizeGripEnabled(false);
-    static const int widths[4] = {90, 80, 70, 50};
-    static const char *const initial[4] = {"Znaków: ", "Wierszy: ", "Zostało: ", ""};
-    for (int i = 0; i < 4; ++i) {
-        StatusPanels[i] = new QLabel(QString::fromUtf8(initial[i]), StatusBar1);
-        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusPanels[i]->setFixedWidth(widths[i]);
-        StatusPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        StatusBar1->addWidget(StatusPanels[i]);
-    }
-    StatusPanels[3]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    CreateDescriptionTab();
-    CreateBaseTab();
-    CreateSettingsTab();
-    CreateAboutTab();
-
-    setTabOrder(Edit1, PageControl1);
-}
-
-void TForm1::CreateDescriptionTab()
-{
-    QWidget *tab = TabSheet1;
-    Label1 = MakeLabel(tab, "Label1", QStringLiteral("Wpisz swój opis:"), 16, 8, 79, 13);
-    Memo1 = Place(new TMemo(tab), "Memo1", 8, 24, 313, 162);
-    Memo1->setFont(TahomaFont());
-    Memo1->SetMaxLength(70);
-    Memo1->setTabChangesFocus(true);
-    Label20 = MakeLabel(tab, "Label20", QStringLiteral("Styl tekstu:"), 16, 198, 55, 13);
-    ComboBox2 = Place(new QComboBox(tab), "ComboBox2", 77, 194, 106, 21);
+    // The lists' items are the program's own tables.
     ComboBox2->addItems(StyleCaptions());
     ComboBox2->setMaxVisibleItems(StyleCount);
     ComboBox2->setCurrentIndex(-1);
-    Label6 = MakeLabel(tab, "Label6", QStringLiteral("Dodaj znak:"), 192, 198, 57, 13);
-    ComboBox1 = Place(new QComboBox(tab), "ComboBox1", 255, 194, 40, 21);
     const QByteArray palette = PaletteBytes();
     for (char c : palette)
         ComboBox1->addItem(DecodeText(QByteArray(1, c)));
     ComboBox1->setMaxVisibleItems(int(palette.size()));
     ComboBox1->setCurrentIndex(-1);
-    sbZnak = Place(new QToolButton(tab), "sbZnak", 300, 194, 21, 21);
-    sbZnak->setFocusPolicy(Qt::NoFocus);
-    sbZnak->setAutoRaise(true);
-    sbZnak->setToolTip(QStringLiteral("Naciśnij, aby dodać znak"));
 
-    Button1 = Place(new QPushButton(QStringLiteral("&OK"), tab), "Button1", 8, 222, 75, 25);
-    Button1->setToolTip(QStringLiteral("Przerób opis na gotowy do wklejenia"));
-    Button1->setDefault(true);
-    Button3 = Place(new QPushButton(QStringLiteral("&Kopiuj"), tab), "Button3", 87, 222, 75, 25);
-    Button3->setToolTip(QStringLiteral("Kopiuj tekst do schowka"));
-    Button5 = Place(new QPushButton(QStringLiteral("&Wyczyść"), tab), "Button5", 167, 222, 75, 25);
-    Button5->setToolTip(QStringLiteral("Wyczyść pole opisu"));
-    Button6 = Place(new QPushButton(QStringLiteral("&Dodaj"), tab), "Button6", 246, 222, 75, 25);
-    Button6->setToolTip(QStringLiteral("Dodaj opis do bazy opisów"));
-
-    SetTabChain({Memo1, ComboBox1, ComboBox2, Button1, Button3, Button5, Button6});
-}
-
-void TForm1::CreateBaseTab()
-{
-    QWidget *tab = TabSheet2;
-    Label4 = MakeLabel(tab, "Label4", QStringLiteral("Lista opisów:"), 16, 8, 62, 13);
-    ListView1 = Place(new TListView(tab), "ListView1", 8, 24, 312, 106);
-    ListView1->setFont(TahomaFont());
-    ListView1->setIconSize(QSize(16, 16));
-    ListView1->SetItemIcon(PngIcon(QStringLiteral(":/icons/tab_description.png"))); // image 0 of the tab images
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    Label7 = MakeLabel(tab, "Label7", QStringLiteral("Szukaj:"), 15, 143, 35, 13);
-    Edit2 = Place(new TEdit(tab), "Edit2", 56, 140, 161, 21);
-    Label19 = MakeLabel(tab, "Label19", QStringLiteral("Ilośc opisów:"), 232, 143, 62, 13);
-    lOpisy = MakeLabel(tab, "lOpisy", QStringLiteral("0"), 300, 143, 6, 13); // grows with the count
-    Memo2 = Place(new TMemo(tab), "Memo2", 8, 170, 230, 72);
-    Memo2->SetMaxLength(70);
-    Memo2->setTabChangesFocus(true);
-    BitBtn1 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/add.png")), QStringLiteral("&Dodaj"), tab),
-                    "BitBtn1", 248, 170, 72, 32);
-    BitBtn1->setToolTip(QStringLiteral("Dodaj opis do bazy"));
-    BitBtn2 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/remove.png")), QStringLiteral("&Usuń"), tab),
-                    "BitBtn2", 248, 210, 72, 32);
-    BitBtn2->setToolTip(QStringLiteral("Usuń opis z bazy"));
-
-    SetTabChain({ListView1, Edit2, Memo2, BitBtn1, BitBtn2});
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Usu1 = MakeAction(PopupMenu1, "Usu1", QStringLiteral("&Usuń"), QKeySequence(Qt::Key_Delete));
-    Usuwszystkie1 = MakeAction(PopupMenu1, "Usuwszystkie1", QStringLiteral("Usuń &wszystkie"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    N1 = MakeSeparator(PopupMenu1, "N1");
-    // Either Enter key edits; the menu names the key Enter.
-    Zmie1 = MakeAction(PopupMenu1, "Zmie1", QStringLiteral("Z&mień"), QKeySequence(Qt::Key_Enter));
-    Przeniewgre1 = MakeAction(PopupMenu1, "Przeniewgre1", QStringLiteral("Przenieś w &góre"),
-                              QKeySequence(Qt::CTRL | Qt::Key_Up));
-    Przeniewd1 =
-        MakeAction(PopupMenu1, "Przeniewd1", QStringLiteral("Przenieś w &dół"), QKeySequence(Qt::CTRL | Qt::Key_Down));
-    N2 = MakeSeparator(PopupMenu1, "N2");
-    Zaznaczwszystkie1 = MakeAction(PopupMenu1, "Zaznaczwszystkie1", QStringLiteral("&Zaznacz wszystkie"),
-                                   QKeySequence(Qt::CTRL | Qt::Key_A));
-    Kopiujdoschowka1 = MakeAction(PopupMenu1, "Kopiujdoschowka1", QStringLiteral("&Kopiuj do schowka"),
-                                  QKeySequence(Qt::CTRL | Qt::Key_C));
-}
-
-void TForm1::CreateSettingsTab()
-{
-    QWidget *tab = TabSheet3;
-    Image3 = MakePicture(tab, "Image3", QStringLiteral(":/icons/options.png"), 16, 16, 32);
-    Label15 = MakeLabel(tab, "Label15", QStringLiteral("Po naciśnięciu \"OK\":"), 64, 16, 110, 13);
-    auto check = [tab](const char *name, const QString &caption, int top, int width, bool checked) {
-        auto *box = FitWidth(Place(new QCheckBox(caption, tab), name, 82, top, width, 17));
-        box->setChecked(checked);
-        return box;
-    };
-    cbAutoCopy = check("cbAutoCopy", QStringLiteral("&Kopiuj opis do schowka"), 35, 129, true);
-    cbAutoAdd = check("cbAutoAdd", QStringLiteral("&Dodaj opis do bazy"), 58, 113, true);
-    cbClose = check("cbClose", QStringLiteral("Z&amknij program"), 80, 97, false);
-    cbClean = check("cbClean", QStringLiteral("&Czyść pole opisu"), 104, 97, false);
-    cbNotAdd = check("cbNotAdd", QStringLiteral("&Nie dodawaj opisu, gdy już istnieje"), 127, 193, true);
-    Panel2 = MakePanel(tab, "Panel2", 64, 156, 233, 76);
-    rbGG = FitWidth(
-        Place(new QRadioButton(QStringLiteral("Limit do 70 znaków (sieć &GG)"), Panel2), "rbGG", 16, 24, 153, 17));
-    rbGG->setChecked(true);
-    rbTlen = FitWidth(Place(new QRadioButton(QStringLiteral("Limit do 100 znaków (sieć &Tlen)"), Panel2), "rbTlen",
-                            16, 47, 177, 17));
-    // Over the panel's top edge, like a group title.
-    cbLimit = check("cbLimit", QStringLiteral("Limit znaków"), 150, 79, true);
-    cbLimit->setAutoFillBackground(true);
-    cbLimit->raise();
-
-    SetTabChain({cbAutoCopy, cbAutoAdd, cbClose, cbClean, cbNotAdd, rbGG, rbTlen, cbLimit});
-}
-
-void TForm1::CreateAboutTab()
-{
-    QWidget *tab = TabSheet4;
-    QFont nameFont(QStringLiteral("Verdana"));
-    nameFont.setPixelSize(56);
-    nameFont.setBold(true);
-    nameFont.setItalic(true);
-    auto name = [&](const char *objectName, int left, int top, const QColor &color) {
-        QLabel *label = MakeLabel(tab, objectName, QStringLiteral("Tolvan"), left, top, 232, 59);
-        label->setFont(nameFont);
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-        return label;
-    };
-    // Created first, so drawn under the light name: a shadow 3 pixels to the right and below.
-    lTolvan2 = name("lTolvan2", 83, 25, QColor(0, 0, 255));
-    Label17 = MakeLabel(tab, "Label17", QStringLiteral("Wersja 1.4"), 80, 90, 232, 13);
-    Label17->setAlignment(Qt::AlignHCenter);
-    Label17->setFont(TahomaFont());
-    Image1 = MakePicture(tab, "Image1", QStringLiteral(":/icons/tolvan.png"), 32, 32, 32);
-    lTolvan1 = name("lTolvan1", 80, 22, QColor(128, 128, 255));
-
-    Panel1 = MakePanel(tab, "Panel1", 16, 136, 296, 101);
-    Image2 = MakePicture(Panel1, "Image2", QStringLiteral(":/icons/author.png"), 16, 16, 32);
-    Label9 = MakeLabel(Panel1, "Label9", QStringLiteral("Autor:"), 64, 16, 36, 13);
-    Label10 = MakeLabel(Panel1, "Label10", QStringLiteral(TOLVAN_AUTHOR), 102, 17, 180, 13);
-    Label2 = MakeLabel(Panel1, "Label2", QStringLiteral("E-Mail:"), 64, 32, 36, 13);
-    Label12 = MakeLabel(Panel1, "Label12", QStringLiteral(TOLVAN_CONTACT), 102, 32, 180, 13);
-    QFont link = Label12->font();
-    link.setUnderline(true);
-    Label12->setFont(link);
+    Label10->setText(QStringLiteral(TOLVAN_AUTHOR));
+    Label12->setText(QStringLiteral(TOLVAN_CONTACT));
     Label12->adjustSize();
     QPalette linkPalette = Label12->palette();
     linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
     Label12->setPalette(linkPalette);
-    Label12->setToolTip(QStringLiteral("Napisz e-mail do autora"));
-    Label13 = MakeLabel(Panel1, "Label13", QStringLiteral("Program jest darmowy."), 64, 55, 220, 13);
-    Label14 = MakeLabel(Panel1, "Label14", QStringLiteral("Wszelkie prawa zastrzeżone."), 64, 72, 220, 13);
+
+    StatusPanels[0] = StatusPanel0;
+    StatusPanels[1] = StatusPanel1;
+    StatusPanels[2] = StatusPanel2;
+    StatusPanels[3] = StatusPanel3;
+    for (QLabel *panel : StatusPanels)
+        StatusBar1->addWidget(panel);
+
+    N1->setSeparator(true);
+    N2->setSeparator(true);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addActions(
+        {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1, Kopiujdoschowka1});
+
+    // Tabs as narrow as the window's design needs: the platform style pads them for larger windows.
+    PageControl1->tabBar()->setStyle(new CompactTabStyle(PageControl1->tabBar()));
+    for (QLabel *label : {Label1, Label20, Label6, Label4, Label7, Label19, lOpisy, Label15, Label9, Label10, Label2,
+                          Label12, Label13, Label14})
+        FitWidth(label);
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{cbAutoCopy, cbAutoAdd, cbClose, cbClean,
+                                                                             cbNotAdd, cbLimit, rbGG, rbTlen})
+        FitWidth(button);
 }
 
 void TForm1::ConnectEvents()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "text/counters.h"
+#include "ui_main_window.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -8,31 +9,16 @@
 #include <QPointer>
 #include <QWidget>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QKeyEvent;
-class QLabel;
-class QMenu;
-class QPushButton;
-class QRadioButton;
-class QStatusBar;
-class QTabWidget;
-class QToolButton;
-class TEdit;
-class TReadOnlyEdit;
 class BaseModel;
-class TListView;
-class TMemo;
+class QKeyEvent;
 
 // The program's icon at every size it is rendered in (window, task switcher, About tab).
 QIcon ApplicationIcon();
 
-// The program's one window. Controls keep their names; handlers are named after the control and the
-// event, and run in the order of steps the program's behaviour depends on. Handlers of one tab live
-// in a source file of their own (main_window_<tab>.cpp).
-class TForm1 : public QWidget
+// The program's one window. Its controls are the form's (main_window.ui), under their own names;
+// handlers are named after the control and the event, and run in the order of steps the program's
+// behaviour depends on. Handlers of one tab live in a source file of their own (main_window_<tab>.cpp).
+class TForm1 : public QWidget, public Ui::TForm1
 {
     Q_OBJECT
 public:
@@ -53,78 +39,11 @@ signals:
     void closeStarted();
 
 public:
-    // Window
-    QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QWidget *TabSheet3 = nullptr;
-    QWidget *TabSheet4 = nullptr;
-    TReadOnlyEdit *Edit1 = nullptr;
-    QStatusBar *StatusBar1 = nullptr;
+    // The status bar's four panels (StatusPanel0 to StatusPanel3 of the form).
     QLabel *StatusPanels[4] = {};
+    // The list's context menu, made of the form's actions (Designer keeps menus only in a menu bar).
     QMenu *PopupMenu1 = nullptr;
-
-    // Tab 1: description
-    QLabel *Label1 = nullptr;
-    TMemo *Memo1 = nullptr;
-    QLabel *Label20 = nullptr;
-    QComboBox *ComboBox2 = nullptr;
-    QLabel *Label6 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
-    QToolButton *sbZnak = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button3 = nullptr;
-    QPushButton *Button5 = nullptr;
-    QPushButton *Button6 = nullptr;
-
-    // Tab 2: base
-    QLabel *Label4 = nullptr;
-    BaseModel *Base = nullptr;      // the description base, the one store of its entries
-    TListView *ListView1 = nullptr; // a view over Base
-
-    QLabel *Label7 = nullptr;
-    TEdit *Edit2 = nullptr;
-    QLabel *Label19 = nullptr;
-    QLabel *lOpisy = nullptr;
-    TMemo *Memo2 = nullptr;
-    QPushButton *BitBtn1 = nullptr;
-    QPushButton *BitBtn2 = nullptr;
-    QAction *Usu1 = nullptr;
-    QAction *Usuwszystkie1 = nullptr;
-    QAction *N1 = nullptr;
-    QAction *Zmie1 = nullptr;
-    QAction *Przeniewgre1 = nullptr;
-    QAction *Przeniewd1 = nullptr;
-    QAction *N2 = nullptr;
-    QAction *Zaznaczwszystkie1 = nullptr;
-    QAction *Kopiujdoschowka1 = nullptr;
-
-    // Tab 3: settings
-    QLabel *Image3 = nullptr;
-    QLabel *Label15 = nullptr;
-    QCheckBox *cbAutoCopy = nullptr;
-    QCheckBox *cbAutoAdd = nullptr;
-    QCheckBox *cbClose = nullptr;
-    QCheckBox *cbClean = nullptr;
-    QCheckBox *cbNotAdd = nullptr;
-    QFrame *Panel2 = nullptr;
-    QRadioButton *rbGG = nullptr;
-    QRadioButton *rbTlen = nullptr;
-    QCheckBox *cbLimit = nullptr;
-
-    // Tab 4: about
-    QLabel *lTolvan2 = nullptr;
-    QLabel *Label17 = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *lTolvan1 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QLabel *Image2 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label10 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label12 = nullptr;
-    QLabel *Label13 = nullptr;
-    QLabel *Label14 = nullptr;
+    BaseModel *Base = nullptr; // the description base, the one store of its entries; ListView1 is a view over it
 
     // Start and close
     void FormCreate();
@@ -174,11 +93,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void CreateControls();
-    void CreateDescriptionTab();
-    void CreateBaseTab();
-    void CreateSettingsTab();
-    void CreateAboutTab();
+    // What the form cannot hold: pixel fonts, pictures, the lists' items and the build's texts.
+    void CompleteControls();
     void ConnectEvents();
     // Accessible names and descriptions (main_window_accessibility.cpp).
     void SetAccessibleNames();
