@@ -3,6 +3,7 @@
 #include "base/base_model.h"
 #include "text/codec.h"
 #include "text/styles.h"
+#include "ui/appearance.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/memo.h"
 #include "ui/controls/edit.h"
@@ -17,12 +18,10 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QIcon>
-#include <QImageReader>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -50,34 +49,6 @@ void EnsureTahoma()
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
-// Our icons are PNG, which Qt reads itself. Named so, with no guessing, the image is read without
-// loading every image plugin (JPEG, GIF, ...) to ask whether it knows the format: three libraries
-// on the way to the first paint that no icon needs.
-QPixmap PngImage(const QString &resource)
-{
-    QImageReader reader(resource, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
-
-QIcon PngIcon(const QString &resource)
-{
-    return QIcon(PngImage(resource));
-}
-
-// Tabs as narrow as the window's design needs: the platform style pads them for larger windows.
-class CompactTabStyle : public QProxyStyle
-{
-public:
-    explicit CompactTabStyle(QObject *owner) : QProxyStyle(nullptr) { setParent(owner); }
-    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
-    {
-        if (metric == PM_TabBarTabHSpace)
-            return 10;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
 void SetTabChain(std::initializer_list<QWidget *> widgets)
 {
     QWidget *previous = nullptr;
@@ -102,20 +73,11 @@ template <typename W> W *Place(W *widget, const char *name, int left, int top, i
     return widget;
 }
 
-// Captions are never cut: where this platform's font or check mark is wider than the design
-// allowed for, a control grows to the right of its place.
-template <typename W> W *FitWidth(W *widget)
-{
-    if (widget->sizeHint().width() > widget->width())
-        widget->resize(widget->sizeHint().width(), widget->height());
-    return widget;
-}
-
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
 {
     auto *label = Place(new QLabel(text, parent), name, left, top, width, height);
     label->setTextFormat(Qt::PlainText);
-    return FitWidth(label);
+    return label;
 }
 
 QLabel *MakePicture(QWidget *parent, const char *name, const QString &resource, int left, int top, int size)
@@ -174,6 +136,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
     move(0, 0);
 
     CreateControls();
+    FitToDesktop();
     // Made after the controls, so that it is destroyed after them: the list shows it to the end.
     Base = new BaseModel(this);
     ListView1->SetBase(Base);
@@ -202,7 +165,6 @@ void TForm1::CreateControls()
     // All four tabs stand side by side, as the window was designed; no scroll arrows.
     PageControl1->tabBar()->setUsesScrollButtons(false);
     PageControl1->tabBar()->setElideMode(Qt::ElideNone);
-    PageControl1->tabBar()->setStyle(new CompactTabStyle(PageControl1->tabBar()));
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
@@ -325,7 +287,7 @@ void TForm1::CreateSettingsTab()
     Image3 = MakePicture(tab, "Image3", QStringLiteral(":/icons/options.png"), 16, 16, 32);
     Label15 = MakeLabel(tab, "Label15", QStringLiteral("Po naciśnięciu \"OK\":"), 64, 16, 110, 13);
     auto check = [tab](const char *name, const QString &caption, int top, int width, bool checked) {
-        auto *box = FitWidth(Place(new QCheckBox(caption, tab), name, 82, top, width, 17));
+        auto *box = Place(new QCheckBox(caption, tab), name, 82, top, width, 17);
         box->setChecked(checked);
         return box;
     };
@@ -335,11 +297,10 @@ void TForm1::CreateSettingsTab()
     cbClean = check("cbClean", QStringLiteral("&Czyść pole opisu"), 104, 97, false);
     cbNotAdd = check("cbNotAdd", QStringLiteral("&Nie dodawaj opisu, gdy już istnieje"), 127, 193, true);
     Panel2 = MakePanel(tab, "Panel2", 64, 156, 233, 76);
-    rbGG = FitWidth(
-        Place(new QRadioButton(QStringLiteral("Limit do 70 znaków (sieć &GG)"), Panel2), "rbGG", 16, 24, 153, 17));
+    rbGG = Place(new QRadioButton(QStringLiteral("Limit do 70 znaków (sieć &GG)"), Panel2), "rbGG", 16, 24, 153, 17);
     rbGG->setChecked(true);
-    rbTlen = FitWidth(Place(new QRadioButton(QStringLiteral("Limit do 100 znaków (sieć &Tlen)"), Panel2), "rbTlen",
-                            16, 47, 177, 17));
+    rbTlen = Place(new QRadioButton(QStringLiteral("Limit do 100 znaków (sieć &Tlen)"), Panel2), "rbTlen", 16, 47,
+                   177, 17);
     // Over the panel's top edge, like a group title.
     cbLimit = check("cbLimit", QStringLiteral("Limit znaków"), 150, 79, true);
     cbLimit->setAutoFillBackground(true);
@@ -382,9 +343,6 @@ void TForm1::CreateAboutTab()
     link.setUnderline(true);
     Label12->setFont(link);
     Label12->adjustSize();
-    QPalette linkPalette = Label12->palette();
-    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
-    Label12->setPalette(linkPalette);
     Label12->setToolTip(QStringLiteral("Napisz e-mail do autora"));
     Label13 = MakeLabel(Panel1, "Label13", QStringLiteral("Program jest darmowy."), 64, 55, 220, 13);
     Label14 = MakeLabel(Panel1, "Label14", QStringLiteral("Wszelkie prawa zastrzeżone."), 64, 72, 220, 13);
