@@ -2,13 +2,17 @@
 
 #include <QApplication>
 #include <QImageReader>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -69,6 +73,41 @@ QColor ReadableOn(const QColor &text, const QColor &background)
             return moved;
     }
     return end;
+}
+
+QPalette ReadablePalette(const QPalette &scheme)
+{
+    QPalette readable;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        auto keep = [&](QPalette::ColorRole role, const QColor &colour) {
+            if (colour != scheme.color(group, role))
+                readable.setColor(group, role, colour);
+        };
+        for (const auto &[text, background] :
+             {std::pair(QPalette::WindowText, QPalette::Window), std::pair(QPalette::Text, QPalette::Base),
+              std::pair(QPalette::ButtonText, QPalette::Button), std::pair(QPalette::ToolTipText, QPalette::ToolTipBase)})
+            keep(text, ReadableOn(scheme.color(group, text), scheme.color(group, background)));
+        // The selected text keeps its colour, and the selection's moves away from it (white on a darker blue).
+        keep(QPalette::Highlight,
+             ReadableOn(scheme.color(group, QPalette::Highlight), scheme.color(group, QPalette::HighlightedText)));
+    }
+    return readable;
+}
+
+QColor PageColour(const QTabWidget *tabs)
+{
+    // The pane drawn small, over the window's colour for the styles that leave it unfilled; its middle is
+    // the page's colour. Qt has no other way to ask a style for it.
+    QImage pane(32, 32, QImage::Format_RGB32);
+    pane.fill(tabs->palette().color(QPalette::Window));
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.rect = pane.rect();
+    option.shape = QTabBar::RoundedNorth;
+    QPainter painter(&pane);
+    tabs->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, tabs);
+    painter.end();
+    return pane.pixelColor(16, 16);
 }
 
 void MakeTabsCompact(QTabBar *bar)

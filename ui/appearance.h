@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 
 class QTabBar;
+class QTabWidget;
 
 // The least contrast of text with its background that reads: WCAG's level AA for body text.
 constexpr double kReadableContrast = 4.5;
@@ -16,6 +18,15 @@ double ContrastRatio(const QColor &a, const QColor &b);
 // Text in this colour reads on the background with at least kReadableContrast: the colour itself where it does, otherwise the colour moved towards black or white, by
 // as little as gets there.
 QColor ReadableOn(const QColor &text, const QColor &background);
+
+// The scheme's colours with the text colours moved where a text would not read on its background
+// (and the selection's background, where the selected text would not read on it): only those roles are
+// set, so that a widget given the palette follows the scheme in all others.
+QPalette ReadablePalette(const QPalette &scheme);
+
+// The colour the tab widget's style fills its pages with (styles draw it from the scheme's colours in
+// their own ways: Fusion's is a shade of the button colour).
+QColor PageColour(const QTabWidget *tabs);
 
 // Tabs as narrow as the window's design needs, sized and drawn by the style the application draws
 // with. Run again when the application's style changes.

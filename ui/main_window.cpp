@@ -316,22 +316,20 @@ void TForm1::CreateAboutTab()
     nameFont.setPixelSize(56);
     nameFont.setBold(true);
     nameFont.setItalic(true);
-    auto name = [&](const char *objectName, int left, int top, const QColor &color) {
+    // Their colours: FitToDesktop.
+    auto name = [&](const char *objectName, int left, int top) {
         QLabel *label = MakeLabel(tab, objectName, QStringLiteral("Tolvan"), left, top, 232, 59);
         label->setFont(nameFont);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
         return label;
     };
     // Created first, so drawn under the light name: a shadow 3 pixels to the right and below.
-    lTolvan2 = name("lTolvan2", 83, 25, QColor(0, 0, 255));
+    lTolvan2 = name("lTolvan2", 83, 25);
     Label17 = MakeLabel(tab, "Label17", QStringLiteral("Wersja 1.4"), 80, 90, 232, 13);
     Label17->setAlignment(Qt::AlignHCenter);
     Label17->setFont(TahomaFont());
     Image1 = MakePicture(tab, "Image1", QStringLiteral(":/icons/tolvan.png"), 32, 32, 32);
-    lTolvan1 = name("lTolvan1", 80, 22, QColor(128, 128, 255));
+    lTolvan1 = name("lTolvan1", 80, 22);
 
     Panel1 = MakePanel(tab, "Panel1", 16, 136, 296, 101);
     Image2 = MakePicture(Panel1, "Image2", QStringLiteral(":/icons/author.png"), 16, 16, 32);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWindow>
@@ -60,12 +61,24 @@ void TForm1::FitCaptions()
 
 void TForm1::KeepTextReadable()
 {
-    // The mail link in the scheme's link colour, moved only as far as it takes to read on the panel (a
-    // dark scheme's link blue can be too dark for its background).
-    const QPalette around = Label12->parentWidget()->palette();
-    QPalette link = Label12->palette();
-    link.setColor(QPalette::WindowText, ReadableOn(around.color(QPalette::Link), around.color(QPalette::Window)));
-    Label12->setPalette(link);
+    // The scheme's colours, moved where a text would not read in them.
+    const QPalette readable = ReadablePalette(QApplication::palette(this));
+    setPalette(readable.resolveMask() ? readable : QPalette());
+
+    // The mail link in the scheme's link colour, and the name in its own, each moved only as far as it
+    // takes to read on the page (a dark scheme's link blue can be too dark for it, and so is the name's
+    // dark blue shadow; its light face then has to read on its own).
+    const QColor page = PageColour(PageControl1);
+    auto colour = [](QLabel *label, const QColor &text) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, text);
+        label->setPalette(palette);
+    };
+    colour(Label12, ReadableOn(palette().color(QPalette::Link), page));
+    const QColor face(128, 128, 255);
+    const QColor shadow(0, 0, 255);
+    colour(lTolvan2, shadow);
+    colour(lTolvan1, ContrastRatio(shadow, page) >= kReadableContrast ? face : ReadableOn(face, page));
     ColourSearchBox();
 }
 
@@ -89,7 +102,9 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::StyleChange) {
         MakeTabsCompact(PageControl1->tabBar());
         FitCaptions();
+        KeepTextReadable();
     } else if (event->type() == QEvent::ApplicationPaletteChange) {
+        // Run again for the new scheme, not the one set here.
         KeepTextReadable();
     }
     QWidget::changeEvent(event);

@@ -330,7 +330,7 @@ void TForm1::ColourSearchBox()
     }
     QPalette palette = Edit2->palette();
     palette.setColor(QPalette::Base, kNoMatchColour);
-    const QColor text = QApplication::palette(Edit2).color(QPalette::Text);
+    const QColor text = Edit2->parentWidget()->palette().color(QPalette::Text);
     palette.setColor(QPalette::Text, ContrastRatio(text, kNoMatchColour) >= kReadableContrast ? text : QColor(Qt::black));
     Edit2->setPalette(palette);
 }

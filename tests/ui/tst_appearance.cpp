@@ -58,9 +58,20 @@ struct Text {
     int given = 0;
 };
 
+// A box's or a list line's text, whatever it is: only its colours are read.
+Text Area(const QString &name, QWidget *widget, const QRect &area)
+{
+    Text text;
+    text.name = name;
+    text.widget = widget;
+    text.area = area;
+    return text;
+}
+
 // What the window paints of a text: where its glyphs are, and their colour against the background.
 struct Ink {
-    QRectF box; // the glyphs' bounding box, in control coordinates
+    QRectF box;    // the glyphs' bounding box, in control coordinates
+    QRect pixels;  // the same in the screen's pixels
     QColor text;
     QColor background;
     double contrast = 0;
@@ -107,6 +118,7 @@ Ink PaintedInk(TForm1 *form, QWidget *widget, const QRect &area)
         }
     if (box.isEmpty())
         return ink;
+    ink.pixels = box;
     ink.box = QRectF(QPointF(box.topLeft()) / scale, QSizeF(box.size()) / scale).translated(area.topLeft());
 
     // painted = background + cover * (text - background), and the black render is background * (1 - cover).
@@ -135,6 +147,27 @@ Ink PaintedInk(TForm1 *form, QWidget *widget, const QRect &area)
     ink.background = QColor(background);
     ink.contrast = Contrast(ink.text, ink.background);
     return ink;
+}
+
+// The size of the glyphs, in the screen's pixels, of the text drawn whole in the font at that scale.
+QSize WholeText(const QFont &font, const QString &text, qreal scale)
+{
+    const QFontMetrics metrics(font);
+    const QSize room(metrics.horizontalAdvance(text) + 4 * metrics.height(), 3 * metrics.height());
+    QImage image(room * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(2 * metrics.height(), 2 * metrics.height()), text);
+    painter.end();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qRed(image.pixel(x, y)) < 240)
+                box |= QRect(x, y, 1, 1);
+    return box.size();
 }
 
 // Reaches the style options that Qt's widgets fill in for their own drawing.
@@ -224,11 +257,12 @@ TForm1 *StartFilled(Window &w)
 
 QString Describe(const Text &text, const Ink &ink)
 {
-    return QStringLiteral("%1 \"%2\": needs %3, laid out in %4; glyphs %5 wide, text %6 on %7 (%8:1)")
+    return QStringLiteral("%1 \"%2\": needs %3, laid out in %4; glyphs drawn %5 x %6 pixels, text %7 on %8 (%9:1)")
         .arg(text.name, text.shown)
         .arg(text.needed)
         .arg(text.given)
-        .arg(ink.box.width(), 0, 'f', 1)
+        .arg(ink.pixels.width())
+        .arg(ink.pixels.height())
         .arg(ink.text.name(), ink.background.name())
         .arg(ink.contrast, 0, 'f', 2);
 }
@@ -301,7 +335,8 @@ void TestAppearance::fonts()
     TForm1 *f = StartFilled(w);
     const bool tahoma = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
     QStringList wrong;
-    for (const QString page : {"window", "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"})
+    for (const QString &page : {QStringLiteral("window"), QStringLiteral("TabSheet1"), QStringLiteral("TabSheet2"),
+                                QStringLiteral("TabSheet3"), QStringLiteral("TabSheet4")})
         for (const Text &text : Captions(f, Page(f, page))) {
             if (text.widget == f->lTolvan1 || text.widget == f->lTolvan2)
                 continue; // the name has a font of its own
@@ -337,13 +372,13 @@ void TestAppearance::captionsWhole()
         if (text.widget == f->lTolvan2)
             continue;
         const Ink ink = PaintedInk(f, text.widget, text.area);
-        // As laid out by the style, and as painted: glyphs clipped off leave the drawn text narrower than
-        // the font draws it whole (two pixels allowed for the smoothing of the glyphs' edges).
-        const QRectF whole = QFontMetricsF(text.widget->font()).tightBoundingRect(text.shown);
-        const bool painted = !ink.box.isEmpty() && ink.box.width() >= whole.width() - 2 &&
-                             ink.box.height() >= whole.height() - 2;
+        // As laid out by the style, and as painted: glyphs clipped off leave the drawn text smaller than the
+        // font draws it whole (two pixels allowed for where the glyphs' smoothed edges fall).
+        const QSize whole = WholeText(text.widget->font(), text.shown, f->devicePixelRatioF());
+        const bool painted = !ink.box.isEmpty() && ink.pixels.width() >= whole.width() - 2 &&
+                             ink.pixels.height() >= whole.height() - 2;
         if (text.needed > text.given || !painted)
-            cut << Describe(text, ink);
+            cut << Describe(text, ink) + QStringLiteral(", whole %1 x %2").arg(whole.width()).arg(whole.height());
     }
     qInfo("%lld of %lld captions cut", qint64(cut.size()), qint64(texts.size()));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
@@ -367,7 +402,7 @@ void TestAppearance::textContrast()
         Click(f->Button1); // the pasteable text into Edit1
         f->setFocus(Qt::OtherFocusReason);
         for (QWidget *box : std::initializer_list<QWidget *>{f->Memo1, f->ComboBox1, f->Edit1})
-            texts.append({box->objectName(), box, box->rect()});
+            texts.append(Area(box->objectName(), box, box->rect()));
     } else if (page == QLatin1String("base boxes")) {
         // The list with an entry picked (found by a search) and another not, and the boxes that show it.
         ShowPage(f, f->TabSheet2);
@@ -377,11 +412,11 @@ void TestAppearance::textContrast()
         QWidget *viewport = f->ListView1->viewport();
         for (int row : {0, 1}) {
             const QRect line = f->ListView1->visualRect(f->ListView1->model()->index(row, 0));
-            texts.append({QStringLiteral("ListView1 row %1").arg(row), f->ListView1,
-                          QRect(viewport->mapTo(f->ListView1, line.topLeft()), line.size())});
+            texts.append(Area(QStringLiteral("ListView1 row %1").arg(row), f->ListView1,
+                              QRect(viewport->mapTo(f->ListView1, line.topLeft()), line.size())));
         }
         for (QWidget *box : std::initializer_list<QWidget *>{f->Edit2, f->Memo2, f->Edit1})
-            texts.append({box->objectName(), box, box->rect()});
+            texts.append(Area(box->objectName(), box, box->rect()));
     } else {
         ShowPage(f, Page(f, page));
         texts = Captions(f, Page(f, page));
@@ -435,8 +470,8 @@ void TestAppearance::searchFindingNothing()
     f->Edit2->selectAll();
     QTest::keyClick(f->Edit2, Qt::Key_Backspace);
     QCOMPARE(f->Edit2->text(), QString());
-    QCOMPARE(f->Edit2->palette().color(QPalette::Base), QApplication::palette(f->Edit2).color(QPalette::Base));
-    QCOMPARE(f->Edit2->palette().color(QPalette::Text), QApplication::palette(f->Edit2).color(QPalette::Text));
+    QCOMPARE(f->Edit2->palette().color(QPalette::Base), f->palette().color(QPalette::Base));
+    QCOMPARE(f->Edit2->palette().color(QPalette::Text), f->palette().color(QPalette::Text));
 }
 
 void TestAppearance::sharpPictures()
