@@ -63,9 +63,8 @@ QColor ReadableOn(const QColor &text, const QColor &background)
     if (ContrastRatio(text, background) >= kReadableContrast)
         return text;
     // Towards the end that stands further from the background: black on light colours, white on dark.
-    const QColor end = ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background)
-                           ? QColor(Qt::black)
-                           : QColor(Qt::white);
+    const QColor end = ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background) ? QColor(Qt::black)
+                                                                                                    : QColor(Qt::white);
     constexpr int kSteps = 64;
     for (int step = 1; step < kSteps; ++step) {
         const QColor moved = Mix(text, end, double(step) / kSteps);
@@ -85,7 +84,8 @@ QPalette ReadablePalette(const QPalette &scheme)
         };
         for (const auto &[text, background] :
              {std::pair(QPalette::WindowText, QPalette::Window), std::pair(QPalette::Text, QPalette::Base),
-              std::pair(QPalette::ButtonText, QPalette::Button), std::pair(QPalette::ToolTipText, QPalette::ToolTipBase)})
+              std::pair(QPalette::ButtonText, QPalette::Button),
+              std::pair(QPalette::ToolTipText, QPalette::ToolTipBase)})
             keep(text, ReadableOn(scheme.color(group, text), scheme.color(group, background)));
         // The selected text keeps its colour, and the selection's moves away from it (white on a darker blue).
         keep(QPalette::Highlight,
@@ -147,7 +147,8 @@ QPixmap PngImage(const QString &resource)
 QIcon PngIcon(const QString &resource)
 {
     // The renders made at build time (resources/CMakeLists.txt), by scale.
-    static const struct {
+    static const struct
+    {
         qreal scale;
         const char *suffix;
     } renders[] = {{1.5, "@1.5x"}, {2, "@2x"}, {3, "@3x"}};

@@ -15,8 +15,8 @@ constexpr double kReadableContrast = 4.5;
 // The contrast of two colours as WCAG 2 defines it, from 1 (the same) to 21 (black on white).
 double ContrastRatio(const QColor &a, const QColor &b);
 
-// Text in this colour reads on the background with at least kReadableContrast: the colour itself where it does, otherwise the colour moved towards black or white, by
-// as little as gets there.
+// Text in this colour reads on the background with at least kReadableContrast: the colour itself where it does,
+// otherwise the colour moved towards black or white, by as little as gets there.
 QColor ReadableOn(const QColor &text, const QColor &background);
 
 // The scheme's colours with the text colours moved where a text would not read on its background

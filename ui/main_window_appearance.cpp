@@ -85,7 +85,8 @@ void TForm1::KeepTextReadable()
 void TForm1::ShowSharpPictures()
 {
     // A picture is drawn pixel for pixel on the screen the window is on, from the render for its scale.
-    const struct {
+    const struct
+    {
         QLabel *picture;
         const char *resource;
     } pictures[] = {{Image1, ":/icons/tolvan.png"}, {Image2, ":/icons/author.png"}, {Image3, ":/icons/options.png"}};

@@ -331,6 +331,7 @@ void TForm1::ColourSearchBox()
     QPalette palette = Edit2->palette();
     palette.setColor(QPalette::Base, kNoMatchColour);
     const QColor text = Edit2->parentWidget()->palette().color(QPalette::Text);
-    palette.setColor(QPalette::Text, ContrastRatio(text, kNoMatchColour) >= kReadableContrast ? text : QColor(Qt::black));
+    const bool reads = ContrastRatio(text, kNoMatchColour) >= kReadableContrast;
+    palette.setColor(QPalette::Text, reads ? text : QColor(Qt::black));
     Edit2->setPalette(palette);
 }

@@ -49,7 +49,8 @@ QString Shown(QString text)
 
 // One text of the window: the control that draws it, the area it is painted in (control coordinates),
 // and the width it needs against the width the style lays it out in.
-struct Text {
+struct Text
+{
     QString name;
     QWidget *widget = nullptr;
     QRect area;
@@ -69,9 +70,10 @@ Text Area(const QString &name, QWidget *widget, const QRect &area)
 }
 
 // What the window paints of a text: where its glyphs are, and their colour against the background.
-struct Ink {
-    QRectF box;    // the glyphs' bounding box, in control coordinates
-    QRect pixels;  // the same in the screen's pixels
+struct Ink
+{
+    QRectF box;   // the glyphs' bounding box, in control coordinates
+    QRect pixels; // the same in the screen's pixels
     QColor text;
     QColor background;
     double contrast = 0;
@@ -171,16 +173,20 @@ QSize WholeText(const QFont &font, const QString &text, qreal scale)
 }
 
 // Reaches the style options that Qt's widgets fill in for their own drawing.
-struct TabBarAccess : QTabBar {
+struct TabBarAccess : QTabBar
+{
     using QTabBar::initStyleOption;
 };
-struct CheckBoxAccess : QCheckBox {
+struct CheckBoxAccess : QCheckBox
+{
     using QCheckBox::initStyleOption;
 };
-struct RadioButtonAccess : QRadioButton {
+struct RadioButtonAccess : QRadioButton
+{
     using QRadioButton::initStyleOption;
 };
-struct PushButtonAccess : QPushButton {
+struct PushButtonAccess : QPushButton
+{
     using QPushButton::initStyleOption;
 };
 
@@ -213,8 +219,8 @@ QList<Text> Captions(TForm1 *form, QWidget *page)
         if (!widget->isVisibleTo(page))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget); label && !label->text().isEmpty()) {
-            texts.append({label->objectName(), label, label->rect(), label->text(), label->sizeHint().width(),
-                          label->width()});
+            texts.append(
+                {label->objectName(), label, label->rect(), label->text(), label->sizeHint().width(), label->width()});
         } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
             QStyleOptionButton option;
             (box->*(&CheckBoxAccess::initStyleOption))(&option);
@@ -234,11 +240,11 @@ QList<Text> Captions(TForm1 *form, QWidget *page)
             const QString shown = Shown(button->text());
             // The picture stands before the caption, 4 pixels apart, as Qt's styles lay them out.
             const int picture = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-            texts.append({button->objectName(), button, button->rect(), shown, advance(button, shown) + picture,
-                          room.width()});
+            texts.append(
+                {button->objectName(), button, button->rect(), shown, advance(button, shown) + picture, room.width()});
         } else if (auto *tool = qobject_cast<QToolButton *>(widget); tool && !tool->text().isEmpty()) {
-            texts.append({tool->objectName(), tool, tool->rect(), tool->text(), advance(tool, tool->text()),
-                          tool->width()});
+            texts.append(
+                {tool->objectName(), tool, tool->rect(), tool->text(), advance(tool, tool->text()), tool->width()});
         }
     }
     return texts;
@@ -247,9 +253,8 @@ QList<Text> Captions(TForm1 *form, QWidget *page)
 // A window with a base, a description and a last special character, so that every control shows text.
 TForm1 *StartFilled(Window &w)
 {
-    w.data.writeFile(QStringLiteral("opisy.txt"),
-                     BaseFile({bytes("Dzi\xB9 jest pi\xEAknie\ni s\xB3onecznie"), bytes("Kto rano wstaje"),
-                               bytes("Cisza przed burz\xB9")}));
+    w.data.writeFile(QStringLiteral("opisy.txt"), BaseFile({bytes("Dzi\xB9 jest pi\xEAknie\ni s\xB3onecznie"),
+                                                            bytes("Kto rano wstaje"), bytes("Cisza przed burz\xB9")}));
     w.data.writeFile(QStringLiteral("conf.ini"), bytes("[Char]\r\nLastString=\x99\r\nLastIndex=2\r\n"
                                                        "[Status]\r\nRowsCount=2\r\n0=M\xF3j opis\r\n1=w kilku\r\n"));
     return w.Start();
@@ -300,6 +305,7 @@ private slots:
     void textContrast();
     void aboutName();
     void searchFindingNothing();
+    void schemeChangedWhileRunning();
     void sharpPictures();
     void firstStartFits();
 };
@@ -375,8 +381,8 @@ void TestAppearance::captionsWhole()
         // As laid out by the style, and as painted: glyphs clipped off leave the drawn text smaller than the
         // font draws it whole (two pixels allowed for where the glyphs' smoothed edges fall).
         const QSize whole = WholeText(text.widget->font(), text.shown, f->devicePixelRatioF());
-        const bool painted = !ink.box.isEmpty() && ink.pixels.width() >= whole.width() - 2 &&
-                             ink.pixels.height() >= whole.height() - 2;
+        const bool painted =
+            !ink.box.isEmpty() && ink.pixels.width() >= whole.width() - 2 && ink.pixels.height() >= whole.height() - 2;
         if (text.needed > text.given || !painted)
             cut << Describe(text, ink) + QStringLiteral(", whole %1 x %2").arg(whole.width()).arg(whole.height());
     }
@@ -474,6 +480,35 @@ void TestAppearance::searchFindingNothing()
     QCOMPARE(f->Edit2->palette().color(QPalette::Text), f->palette().color(QPalette::Text));
 }
 
+void TestAppearance::schemeChangedWhileRunning()
+{
+    // The desktop switches to a dark scheme while the program runs (qt6ct and KDE apply it at once): the
+    // link and the red search box's text read in the new colours.
+    Window w;
+    TForm1 *f = StartFilled(w);
+    ShowPage(f, f->TabSheet2);
+    Type(f->Edit2, QStringLiteral("nic takiego"));
+    f->setFocus(Qt::OtherFocusReason);
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, QColor(0x2a, 0x2a, 0x2e));
+        dark.setColor(group, QPalette::Button, QColor(0x3a, 0x3a, 0x3e));
+        dark.setColor(group, QPalette::Base, QColor(0x1e, 0x1e, 0x20));
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(group, role, QColor(0xf0, 0xf0, 0xf0));
+        dark.setColor(group, QPalette::Link, QColor(0x10, 0x50, 0xa0));
+    }
+    QApplication::setPalette(dark);
+    const Ink search = PaintedInk(f, f->Edit2, f->Edit2->rect());
+    ShowPage(f, f->TabSheet4);
+    const Ink link = PaintedInk(f, f->Label12, f->Label12->rect());
+    QApplication::setPalette(light);
+    QCOMPARE(search.background, QColor(255, 125, 125));
+    QVERIFY2(search.contrast >= kReadable, qPrintable(QString::number(search.contrast)));
+    QVERIFY2(link.contrast >= kReadable, qPrintable(QString::number(link.contrast)));
+}
+
 void TestAppearance::sharpPictures()
 {
     // On a scaled screen a picture has as many pixels of its own as the screen gives it: nothing drawn
@@ -485,8 +520,10 @@ void TestAppearance::sharpPictures()
     for (QLabel *picture : {f->Image1, f->Image2, f->Image3}) {
         const QPixmap pixmap = picture->pixmap();
         if (pixmap.devicePixelRatio() != scale || pixmap.width() < std::ceil(picture->width() * scale))
-            blurred << QStringLiteral("%1: %2 pixels at %3").arg(picture->objectName()).arg(pixmap.width()).arg(
-                           pixmap.devicePixelRatio());
+            blurred << QStringLiteral("%1: %2 pixels at %3")
+                           .arg(picture->objectName())
+                           .arg(pixmap.width())
+                           .arg(pixmap.devicePixelRatio());
     }
     auto check = [&](const QString &name, const QIcon &icon, const QSize &size) {
         const QSize needed(std::ceil(size.width() * scale), std::ceil(size.height() * scale));
@@ -515,7 +552,8 @@ void TestAppearance::firstStartFits()
     if (needs.width() <= available.width() - 200 && needs.height() <= available.height() - 200) {
         QCOMPARE(frame.topLeft(), QPoint(200, 200));
     } else {
-        QVERIFY2(available.contains(frame.topLeft()), qPrintable(QStringLiteral("%1, %2").arg(frame.x()).arg(frame.y())));
+        QVERIFY2(available.contains(frame.topLeft()),
+                 qPrintable(QStringLiteral("%1, %2").arg(frame.x()).arg(frame.y())));
         if (needs.width() <= available.width())
             QVERIFY(frame.left() + needs.width() <= available.right() + 1);
         if (needs.height() <= available.height())
