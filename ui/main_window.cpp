@@ -3,15 +3,14 @@
 #include "base/base_model.h"
 #include "text/codec.h"
 #include "text/styles.h"
+#include "ui/appearance.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QProxyStyle>
 #include <QTimer>
 
 namespace {
@@ -33,52 +32,11 @@ void EnsureTahoma()
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 }
 
-// Our icons are PNG, which Qt reads itself. Named so, with no guessing, the image is read without
-// loading every image plugin (JPEG, GIF, ...) to ask whether it knows the format: three libraries
-// on the way to the first paint that no icon needs.
-QPixmap PngImage(const QString &resource)
-{
-    QImageReader reader(resource, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-}
-
-QIcon PngIcon(const QString &resource)
-{
-    return QIcon(PngImage(resource));
-}
-
-// Tabs as narrow as the window's design needs: the platform style pads them for larger windows.
-class CompactTabStyle : public QProxyStyle
-{
-public:
-    explicit CompactTabStyle(QObject *owner) : QProxyStyle(nullptr) { setParent(owner); }
-    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
-    {
-        if (metric == PM_TabBarTabHSpace)
-            return 10;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
 QFont PixelFont(const QString &family, int pixels)
 {
     QFont font(family);
     font.setPixelSize(pixels);
     return font;
-}
-
-// Captions are never cut: where this platform's font or check mark is wider than the design
-// allowed for, a control grows to the right of its place.
-void FitWidth(QWidget *widget)
-{
-    if (widget->sizeHint().width() > widget->width())
-        widget->resize(widget->sizeHint().width(), widget->height());
-}
-
-QPixmap PngPicture(const QString &resource, int size)
-{
-    return PngIcon(resource).pixmap(size, size);
 }
 
 } // namespace
@@ -102,6 +60,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     move(0, 0);
     CompleteControls();
+    FitToDesktop();
     // Made after the controls, so that it is destroyed after them: the list shows it to the end.
     Base = new BaseModel(this);
     ListView1->SetBase(Base);
@@ -130,7 +89,7 @@ void TForm1::CompleteControls()
     link.setUnderline(true);
     Label12->setFont(link);
 
-    // Pictures are read here, as PNG by name: a picture of the form would be read with its format
+    // Pictures are read in code, as PNG by name: a picture of the form would be read with its format
     // guessed, which loads every image plugin (JPEG, GIF, ...) on the way to the first paint.
     const char *const tabIcons[4] = {"tab_description", "tab_base", "tab_settings", "tab_about"};
     for (int i = 0; i < 4; ++i)
@@ -138,9 +97,6 @@ void TForm1::CompleteControls()
     ListView1->SetItemIcon(PageControl1->tabIcon(0)); // image 0 of the tab images
     BitBtn1->setIcon(PngIcon(QStringLiteral(":/icons/add.png")));
     BitBtn2->setIcon(PngIcon(QStringLiteral(":/icons/remove.png")));
-    Image1->setPixmap(PngPicture(QStringLiteral(":/icons/tolvan.png"), 32));
-    Image2->setPixmap(PngPicture(QStringLiteral(":/icons/author.png"), 32));
-    Image3->setPixmap(PngPicture(QStringLiteral(":/icons/options.png"), 32));
 
     // The lists' items are the program's own tables.
     ComboBox2->addItems(StyleCaptions());
@@ -155,9 +111,6 @@ void TForm1::CompleteControls()
     Label10->setText(QStringLiteral(TOLVAN_AUTHOR));
     Label12->setText(QStringLiteral(TOLVAN_CONTACT));
     Label12->adjustSize();
-    QPalette linkPalette = Label12->palette();
-    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
-    Label12->setPalette(linkPalette);
 
     StatusPanels[0] = StatusPanel0;
     StatusPanels[1] = StatusPanel1;
@@ -172,15 +125,6 @@ void TForm1::CompleteControls()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions(
         {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1, Kopiujdoschowka1});
-
-    // Tabs as narrow as the window's design needs: the platform style pads them for larger windows.
-    PageControl1->tabBar()->setStyle(new CompactTabStyle(PageControl1->tabBar()));
-    for (QLabel *label : {Label1, Label20, Label6, Label4, Label7, Label19, lOpisy, Label15, Label9, Label10, Label2,
-                          Label12, Label13, Label14})
-        FitWidth(label);
-    for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{cbAutoCopy, cbAutoAdd, cbClose, cbClean,
-                                                                             cbNotAdd, cbLimit, rbGG, rbTlen})
-        FitWidth(button);
 }
 
 void TForm1::ConnectEvents()

@@ -90,6 +90,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -98,6 +99,16 @@ private:
     void ConnectEvents();
     // Accessible names and descriptions (main_window_accessibility.cpp).
     void SetAccessibleNames();
+    // The window on the desktop it runs on (main_window_appearance.cpp): the tabs drawn by the desktop's
+    // style, captions whole, text readable in its colour scheme, pictures sharp at the screen's scale.
+    void FitToDesktop();
+    void FitCaptions();
+    void KeepTextReadable();
+    void ShowSharpPictures();
+    // Run once the window exists: from then on its pictures follow the scale of the screen it is on.
+    void FollowScreen();
+    // The search box's colours for the last search (light red when it found nothing).
+    void ColourSearchBox();
     // sbZnak is named after the character it inserts; run whenever its caption changes.
     void NameCharacterButton();
 
@@ -120,6 +131,7 @@ private:
     bool m_closed = false;
     bool m_iconSet = false; // the window icon waits for the first paint
     int m_shownCount = 0;   // what lOpisy shows
+    bool m_searchFindsNothing = false; // the search text is not empty and no entry matched it
     // Where FormCreate placed the window; the first showing puts it there again where the platform did not.
     QPoint m_placedPosition;
     bool m_shown = false;

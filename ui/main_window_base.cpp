@@ -6,6 +6,7 @@
 
 #include "base/base_model.h"
 #include "text/pasteable.h"
+#include "ui/appearance.h"
 #include "ui/platform/clipboard.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/memo.h"
@@ -311,13 +312,26 @@ void TForm1::Edit2Change()
             }
         }
         const int first = Base->FirstSelected();
-        QPalette palette = Edit2->palette();
-        palette.setColor(QPalette::Base, !needle.isEmpty() && first < 0
-                                             ? kNoMatchColour
-                                             : QApplication::palette(Edit2).color(QPalette::Base));
-        Edit2->setPalette(palette);
+        m_searchFindsNothing = !needle.isEmpty() && first < 0;
+        ColourSearchBox();
         if (first >= 0)
             ListView1->ScrollBy(ListView1->ItemTop(first) - 50);
     } catch (...) {
     }
+}
+
+void TForm1::ColourSearchBox()
+{
+    // Light red while the search finds nothing, with text that reads on it: a dark scheme's light text
+    // does not, so it becomes dark there. Otherwise the box takes the scheme's colours again.
+    if (!m_searchFindsNothing) {
+        Edit2->setPalette(QPalette());
+        return;
+    }
+    QPalette palette = Edit2->palette();
+    palette.setColor(QPalette::Base, kNoMatchColour);
+    const QColor text = Edit2->parentWidget()->palette().color(QPalette::Text);
+    const bool reads = ContrastRatio(text, kNoMatchColour) >= kReadableContrast;
+    palette.setColor(QPalette::Text, reads ? text : QColor(Qt::black));
+    Edit2->setPalette(palette);
 }

@@ -76,6 +76,7 @@ void TForm1::showEvent(QShowEvent *event)
         m_shown = true;
         if (PlatformPlacesWindows() && pos() != m_placedPosition)
             move(m_placedPosition);
+        FollowScreen();
     }
     QWidget::showEvent(event);
 }

@@ -18,11 +18,13 @@ const QPoint kDefaultPosition(200, 200);
 
 QPoint PositionOnScreens(QPoint saved, QSize size, const QList<QRect> &screens, const QRect &primaryAvailable)
 {
+    // The default place is where the window goes when none was saved: it is taken only where the whole
+    // window fits there (a small or scaled screen may be only 512 pixels high).
     const QRect titleBar(saved, QSize(size.width(), kTitleBarHeight));
     const QSize grip = kGrip.boundedTo(titleBar.size());
     for (const QRect &screen : screens) {
         const QRect shown = screen.intersected(titleBar);
-        if (shown.width() >= grip.width() && shown.height() >= grip.height())
+        if (saved != kDefaultPosition && shown.width() >= grip.width() && shown.height() >= grip.height())
             return saved;
     }
     if (!primaryAvailable.isValid())

@@ -37,7 +37,7 @@ void TestMainWindow::window()
     QCOMPARE(f->font().pixelSize(), 11);
     // The pictures and the buttons' icons are read from the program's own images.
     for (QLabel *picture : {f->Image1, f->Image2, f->Image3})
-        QCOMPARE(picture->pixmap().size(), QSize(32, 32));
+        QCOMPARE(picture->pixmap().deviceIndependentSize(), QSizeF(32, 32));
     for (QPushButton *button : {f->BitBtn1, f->BitBtn2})
         QVERIFY(!button->icon().isNull());
     QVERIFY(!f->windowIcon().availableSizes().isEmpty());

@@ -52,6 +52,16 @@ void TestWindowPosition::positionOnScreens_data()
     QTest::newRow("primary right of a screen that shows 200, 200")
         << two << QRect(1920, 0, 1280, 1024) << QPoint(-5000, 0) << QPoint(1920, 200);
     QTest::newRow("panel above") << one << QRect(0, 300, 1920, 780) << QPoint(5000, 0) << QPoint(200, 300);
+    // None saved (the default 200, 200): there only where the whole window fits.
+    QTest::newRow("first start") << one << panel << QPoint(200, 200) << QPoint(200, 200);
+    QTest::newRow("first start, 1366 x 768 at 150 %")
+        << QList<QRect>{QRect(0, 0, 911, 512)} << QRect(0, 0, 911, 480) << QPoint(200, 200) << QPoint(200, 118);
+    QTest::newRow("first start, 1280 x 720 at 200 %")
+        << QList<QRect>{QRect(0, 0, 640, 360)} << QRect(0, 0, 640, 336) << QPoint(200, 200) << QPoint(200, 0);
+    QTest::newRow("first start, panel above")
+        << one << QRect(0, 300, 1920, 780) << QPoint(200, 200) << QPoint(200, 300);
+    QTest::newRow("first start, primary right of another screen")
+        << two << QRect(1920, 0, 1280, 1024) << QPoint(200, 200) << QPoint(1920, 200);
 }
 
 void TestWindowPosition::positionOnScreens()
