@@ -6,7 +6,7 @@
 #include "ui/controls/list_view.h"
 #include "ui/controls/memo.h"
 #include "ui/controls/edit.h"
-#include "ui/controls/read_only_edit.h"
+#include "ui/controls/pasteable_edit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -193,8 +193,7 @@ TForm1::~TForm1()
 
 void TForm1::CreateControls()
 {
-    Edit1 = Place(new TReadOnlyEdit(this), "Edit1", 4, 292, 335, 21);
-    Edit1->SetMaxLength(70);
+    Edit1 = Place(new TPasteableEdit(this), "Edit1", 4, 292, 335, 21);
     Edit1->setToolTip(QStringLiteral("Ten tekst wklej do komunikatora, aby mieć pionowy opis"));
 
     PageControl1 = Place(new QTabWidget(this), "PageControl1", 4, 4, 336, 282);
@@ -395,8 +394,8 @@ void TForm1::ConnectEvents()
     Memo1->OnChange = [this] { Memo1Change(); };
     Memo1->OnEnter = [this] { Memo1Change(); };
     Memo2->OnChange = [this] { Memo1Change(); };
-    Edit1->OnClick = [this] { Edit1Click(); };
-    Edit1->OnEnter = [this] { Edit1Enter(); };
+    connect(Edit1, &TPasteableEdit::clicked, this, &TForm1::Edit1Click);
+    connect(Edit1, &TPasteableEdit::entered, this, &TForm1::Edit1Enter);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);

@@ -21,7 +21,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class TEdit;
-class TReadOnlyEdit;
+class TPasteableEdit;
 class BaseModel;
 class TListView;
 class TMemo;
@@ -59,7 +59,7 @@ public:
     QWidget *TabSheet2 = nullptr;
     QWidget *TabSheet3 = nullptr;
     QWidget *TabSheet4 = nullptr;
-    TReadOnlyEdit *Edit1 = nullptr;
+    TPasteableEdit *Edit1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *StatusPanels[4] = {};
     QMenu *PopupMenu1 = nullptr;
