@@ -232,7 +232,7 @@ def entry_named(listnode, name):
 
 
 def read_pasteable_text(app, expected):
-    """The pasteable-text box reads as a box that cannot be edited, with the text it shows."""
+    """The pasteable-text box reads as a read-only box, with the text it shows."""
     found = []
     walk(app, lambda n, d: found.append(n)
          if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and n.name == "Tekst do wklejenia" else None)
@@ -240,13 +240,15 @@ def read_pasteable_text(app, expected):
         return ["no box named 'Tekst do wklejenia'"]
     box = found[0]
     text = box.queryText().getText(0, -1)
-    editable = box.getState().contains(pyatspi.STATE_EDITABLE)
-    print(f"pasteable text: {text!r}{' (editable)' if editable else ''}")
+    # Qt's line edit says "editable" of every line edit, and "read only" of this one: a screen reader
+    # announces the box as read only.
+    read_only = box.getState().contains(pyatspi.STATE_READ_ONLY)
+    print(f"pasteable text: {text!r}{' (read only)' if read_only else ''}")
     failures = []
     if text != expected:
         failures.append(f"the pasteable-text box reads {text!r}, {expected!r} expected")
-    if editable:
-        failures.append("the pasteable-text box reads as editable")
+    if not read_only:
+        failures.append("the pasteable-text box does not read as read only")
     return failures
 
 
