@@ -240,9 +240,10 @@ def read_pasteable_text(app, expected):
         return ["no box named 'Tekst do wklejenia'"]
     box = found[0]
     text = box.queryText().getText(0, -1)
-    # Qt's line edit says "editable" of every line edit, and "read only" of this one: a screen reader
-    # announces the box as read only.
-    read_only = box.getState().contains(pyatspi.STATE_READ_ONLY)
+    # Qt 6.4 says "editable" of every line edit and "read only" of this one; either tells a screen
+    # reader that the box is read only.
+    states = box.getState()
+    read_only = states.contains(pyatspi.STATE_READ_ONLY) or not states.contains(pyatspi.STATE_EDITABLE)
     print(f"pasteable text: {text!r}{' (read only)' if read_only else ''}")
     failures = []
     if text != expected:
