@@ -5,7 +5,6 @@
 // folder is a temporary one.
 
 #include "ui/controls/memo.h"
-#include "ui/controls/read_only_edit.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

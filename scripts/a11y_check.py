@@ -3,7 +3,8 @@
 every page, box, list, button, check box and radio button must have a name. Then it walks the base
 list with the keys a blind user presses (Alt+B, the arrows, Home, End, Page Down/Up, Ctrl+A, F2 and
 Esc) and listens to what the bus says: each entry the keys land on must be announced (a focus event
-or a change of its selected state naming it) and read as focused and selected in the tree.
+or a change of its selected state naming it) and read as focused and selected in the tree. Last, the
+pasteable-text box must read the entry the walk picked.
 
 Starts its own X server (Xvfb); run it on a session bus of its own (scripts/a11y-check.sh):
     dbus-run-session -- a11y_check.py <path to tolvan>
@@ -44,6 +45,9 @@ WALK = [
     ("Tab", None, "none"),  # to the search box
     ("type:cz", "czwarty opis", "selected"),  # the search selects the match
 ]
+
+# What the pasteable-text box holds after the walk: the entry the search picked.
+PASTEABLE_AFTER_WALK = "czwarty opis"
 
 CHECKED_ROLES = {
     pyatspi.ROLE_PAGE_TAB: "page",
@@ -178,6 +182,7 @@ def check(program, display):
         walk(app, visit)
 
     failures += walk_base_list(app, program, display)
+    failures += read_pasteable_text(app, PASTEABLE_AFTER_WALK)
 
     if program.poll() is not None:
         failures.append(f"Tolvan ended during the check (exit {program.returncode})")
@@ -224,6 +229,28 @@ def entry_named(listnode, name):
         if child is not None and child.name == name:
             return child
     return None
+
+
+def read_pasteable_text(app, expected):
+    """The pasteable-text box reads as a read-only box, with the text it shows."""
+    found = []
+    walk(app, lambda n, d: found.append(n)
+         if n.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY) and n.name == "Tekst do wklejenia" else None)
+    if not found:
+        return ["no box named 'Tekst do wklejenia'"]
+    box = found[0]
+    text = box.queryText().getText(0, -1)
+    # Qt 6.4 says "editable" of every line edit and "read only" of this one; either tells a screen
+    # reader that the box is read only.
+    states = box.getState()
+    read_only = states.contains(pyatspi.STATE_READ_ONLY) or not states.contains(pyatspi.STATE_EDITABLE)
+    print(f"pasteable text: {text!r}{' (read only)' if read_only else ''}")
+    failures = []
+    if text != expected:
+        failures.append(f"the pasteable-text box reads {text!r}, {expected!r} expected")
+    if not read_only:
+        failures.append("the pasteable-text box does not read as read only")
+    return failures
 
 
 def walk_base_list(app, program, display):

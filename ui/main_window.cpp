@@ -132,8 +132,8 @@ void TForm1::ConnectEvents()
     Memo1->OnChange = [this] { Memo1Change(); };
     Memo1->OnEnter = [this] { Memo1Change(); };
     Memo2->OnChange = [this] { Memo1Change(); };
-    Edit1->OnClick = [this] { Edit1Click(); };
-    Edit1->OnEnter = [this] { Edit1Enter(); };
+    connect(Edit1, &TPasteableEdit::clicked, this, &TForm1::Edit1Click);
+    connect(Edit1, &TPasteableEdit::entered, this, &TForm1::Edit1Enter);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);

@@ -11,7 +11,7 @@
 #include "ui/controls/list_view.h"
 #include "ui/controls/memo.h"
 #include "ui/controls/edit.h"
-#include "ui/controls/read_only_edit.h"
+#include "ui/controls/pasteable_edit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "ui/platform/clipboard.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/memo.h"
-#include "ui/controls/read_only_edit.h"
+#include "ui/controls/pasteable_edit.h"
 
 #include <QCheckBox>
 
@@ -66,6 +66,6 @@ void TForm1::Button6Click()
     AddBaseEntry(*Base, candidate, false);
 }
 
-void TForm1::Edit1Click() { Edit1->SelectAllText(); }
+void TForm1::Edit1Click() { Edit1->selectAll(); }
 
-void TForm1::Edit1Enter() { Edit1->SelectAllText(); }
+void TForm1::Edit1Enter() { Edit1->selectAll(); }

@@ -3,7 +3,6 @@
 
 #include "text/pasteable.h"
 #include "ui/controls/memo.h"
-#include "ui/controls/read_only_edit.h"
 #include "ui/platform/mail_link.h"
 
 #include <QCheckBox>
@@ -15,7 +14,6 @@ void TForm1::ApplyNetworkLimit(int n)
 {
     Memo1->SetMaxLength(n);
     Memo2->SetMaxLength(n);
-    Edit1->SetMaxLength(n);
     // Setting the text runs Memo1Change at once when the cut changed it.
     Memo1->SetText(CutToLimit(Memo1->Text(), n));
     SetPanels(NetworkLimitCounters(Memo1->Length(), n));
@@ -40,7 +38,6 @@ void TForm1::cbLimitClick()
     rbTlen->setEnabled(false);
     Memo1->SetMaxLength(0);
     Memo2->SetMaxLength(0);
-    Edit1->SetMaxLength(0);
     SetPanels(LimitOffCounters(Memo1->Length()));
 }
 

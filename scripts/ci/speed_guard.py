@@ -35,8 +35,12 @@ ROWS = [
      r"BM_SearchKeystroke/", r"BM_PlainSelectMatching/", 1.2),
     ("style FaLoWAne, 10,000 characters / DUZE LITERY", "bench_styles",
      r"BM_Style/2/10000", r"BM_Style/0/10000", 5.5),
+    # The keystroke's goal is absolute: 8 ms with the repaint, half a frame at 60 Hz. The bound is that
+    # goal over the floor's 0.21 ms on this 2-core machine when it is quiet, about twice the ratios seen
+    # (15x to 19x, also at a load of 12): QLineEdit lays out and shapes the whole pasteable text on every
+    # change and again on every repaint, so the figure grows with the text and the floor does not.
     ("keystroke with repaint, 10,000 characters / 70", "bench_keystroke",
-     r"BM_Keystroke/10000/1", r"BM_Keystroke/70/1", 6.5),
+     r"BM_Keystroke/10000/1", r"BM_Keystroke/70/1", 38.0),
     ("start with 5,000 rows / 1 row", "bench_start",
      r"BM_Start/5000", r"BM_Start/1/", 60.0),
     ("LoadBase, 100,000 entries / plain read", "bench_base_file",

@@ -122,6 +122,7 @@ private slots:
     void hintsAreDescriptions();
     void statusPanels_readAsShown();
     void characterButton_namedAfterWhatItInserts();
+    void pasteableText_readsTextAndSelection();
     void baseList_announcesWhereTheUserLands_data();
     void baseList_announcesWhereTheUserLands();
 };
@@ -243,6 +244,55 @@ void TestAccessibility::characterButton_namedAfterWhatItInserts()
     f = w.Start();
     QCOMPARE(f->sbZnak->text(), u"™"_s);
     QCOMPARE(Accessible(f->sbZnak)->text(QAccessible::Name), u"Wstaw znak ™"_s);
+}
+
+// The pasteable-text box reads as a read-only text with its LF characters, its caret and selection; a
+// selection the reader sets shows in the box.
+void TestAccessibility::pasteableText_readsTextAndSelection()
+{
+    Window w;
+    TForm1 *f = w.Start();
+    f->Memo1->SetText("pierwszy\r\ndrugi \xB3");
+    QAccessibleInterface *iface = Accessible(f->Edit1);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), u"Tekst do wklejenia"_s);
+    QVERIFY(iface->state().readOnly);
+    QVERIFY(iface->state().focusable);
+    QCOMPARE(iface->text(QAccessible::Value), u"pierwszy\ndrugi ł"_s);
+
+    QAccessibleTextInterface *text = iface->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 16);
+    QCOMPARE(text->text(9, 14), u"drugi"_s);
+    QCOMPARE(text->cursorPosition(), 16);
+    QCOMPARE(text->selectionCount(), 0);
+
+    // A selection made by the user reads back; one set by the reader shows in the box.
+    f->Edit1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->Edit1, Qt::Key_End);
+    QTest::keyClick(f->Edit1, Qt::Key_Left, Qt::ShiftModifier);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(text->selectionCount(), 1);
+    QCOMPARE(start, 15);
+    QCOMPARE(end, 16);
+    text->setSelection(0, 0, 8);
+    QCOMPARE(f->Edit1->selectedText(), u"pierwszy"_s);
+    text->setCursorPosition(3);
+    QVERIFY(!f->Edit1->hasSelectedText());
+    QCOMPARE(f->Edit1->cursorPosition(), 3);
+
+    // A point on a character, as the box shows it, is that character.
+    QVERIFY(text->characterRect(2).isValid());
+    const auto caretX = [f](int position) {
+        f->Edit1->setCursorPosition(position);
+        return f->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const int left = caretX(2);
+    const int right = caretX(3);
+    const QPoint onThird(left + (right - left) / 4, f->Edit1->height() / 2);
+    QCOMPARE(text->offsetAtPoint(f->Edit1->mapToGlobal(onThird)), 2);
 }
 
 void TestAccessibility::baseList_announcesWhereTheUserLands_data()

@@ -1,9 +1,43 @@
 // The description tab: counters and pasteable text while typing, OK under its options, Kopiuj,
-// Wyczyść and Dodaj.
+// Wyczyść and Dodaj; the pasteable-text box as the user selects, copies and enters it.
 #include "window_driver.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The pasteable-text box's context menu as the menu key opens it, or null.
+QMenu *OpenMenu(QWidget *box)
+{
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(box, &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// A command of QLineEdit's menu by its caption (its shortcut is shown after it only where the
+// platform shows shortcuts in menus).
+QAction *MenuAction(QMenu *menu, const char *caption)
+{
+    const QString text = QCoreApplication::translate("QLineEdit", caption);
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions)
+        if (action->text().startsWith(text))
+            return action;
+    return nullptr;
+}
+
+void Press(QWidget *widget, const QStringList &keys)
+{
+    for (const QString &key : keys)
+        QTest::keySequence(widget, QKeySequence(key));
+}
+
+} // namespace
 
 class TestDescriptionTab : public QObject
 {
@@ -21,6 +55,12 @@ private slots:
     void dodaj_data();
     void dodaj();
     void edit1_copyGivesSingleLfs();
+    void edit1_copyPutsExactText_data();
+    void edit1_copyPutsExactText();
+    void edit1_keysChangeNoText();
+    void edit1_mouseSelects();
+    void edit1_focusSelectsOnEntering();
+    void edit1_longTextShowsEndCopiesWhole();
 };
 
 void TestDescriptionTab::typing_updatesCountersAndPasteableText()
@@ -257,6 +297,176 @@ void TestDescriptionTab::edit1_copyGivesSingleLfs()
     SetClipboard(QString());
     QTest::keyClick(f->Edit1, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(Clipboard(), QStringLiteral("jeden\ndwa\ntrzy"));
+}
+
+void TestDescriptionTab::edit1_copyPutsExactText_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("select"); // keys pressed in the box after entering it
+    QTest::addColumn<QString>("copied");
+
+    const QString all = u"ab\ncd\nł"_s;
+    QTest::newRow("entered, Ctrl+C") << u"keys"_s << QStringList{} << all;
+    QTest::newRow("End, Ctrl+A, Ctrl+C") << u"keys"_s << QStringList{u"End"_s, u"Ctrl+A"_s} << all;
+    QTest::newRow("entered, Ctrl+Insert") << u"Ctrl+Insert"_s << QStringList{} << all;
+    QTest::newRow("entered, the menu's Copy") << u"menu"_s << QStringList{} << all;
+    QTest::newRow("End, the menu's Select All, then Copy") << u"menu all"_s << QStringList{u"End"_s} << all;
+    QTest::newRow("a part across a line break")
+        << u"keys"_s << QStringList{u"End"_s, u"Shift+Left"_s, u"Shift+Left"_s, u"Shift+Left"_s} << u"d\nł"_s;
+    QTest::newRow("nothing selected copies nothing") << u"keys"_s << QStringList{u"End"_s} << u"before"_s;
+}
+
+// What the user copies out of the pasteable-text box reaches the clipboard as the box holds it: single
+// LFs on every system, Polish letters kept.
+void TestDescriptionTab::edit1_copyPutsExactText()
+{
+    QFETCH(QString, how);
+    QFETCH(QStringList, select);
+    QFETCH(QString, copied);
+
+    Window w;
+    TForm1 *f = w.Start();
+    f->Memo1->SetText("ab\r\ncd\r\n\xB3");
+    QCOMPARE(f->Edit1->Text(), QByteArray("ab\ncd\n\xB3"));
+    f->Edit1->setFocus(Qt::TabFocusReason);
+    Press(f->Edit1, select);
+    SetClipboard(u"before"_s);
+    if (how == u"keys")
+        QTest::keyClick(f->Edit1, Qt::Key_C, Qt::ControlModifier);
+    else if (how == u"Ctrl+Insert")
+        QTest::keyClick(f->Edit1, Qt::Key_Insert, Qt::ControlModifier);
+    else {
+        QMenu *menu = OpenMenu(f->Edit1);
+        QVERIFY(menu);
+        if (how == u"menu all") {
+            QAction *all = MenuAction(menu, "Select All");
+            QVERIFY(all && all->isEnabled());
+            QVERIFY(!MenuAction(menu, "&Copy")->isEnabled()); // nothing selected yet
+            all->trigger();
+            menu->close();
+            menu = OpenMenu(f->Edit1);
+            QVERIFY(menu);
+        }
+        QAction *copy = MenuAction(menu, "&Copy");
+        QVERIFY(copy && copy->isEnabled());
+        copy->trigger();
+        menu->close();
+    }
+    QCOMPARE(Clipboard(), copied);
+    QCOMPARE(f->Edit1->Text(), QByteArray("ab\ncd\n\xB3"));
+}
+
+// The box is read only: typing, deleting, cutting and pasting leave its text.
+void TestDescriptionTab::edit1_keysChangeNoText()
+{
+    Window w;
+    TForm1 *f = w.Start();
+    f->Memo1->SetText("opis");
+    f->Edit1->setFocus(Qt::TabFocusReason);
+    SetClipboard(u"wklejone"_s);
+    Press(f->Edit1, {u"End"_s, u"Backspace"_s, u"Left"_s, u"Delete"_s, u"Ctrl+A"_s, u"Ctrl+X"_s, u"Ctrl+V"_s});
+    QTest::keyClicks(f->Edit1, u"xyz"_s);
+    QCOMPARE(f->Edit1->Text(), QByteArray("opis"));
+    QCOMPARE(f->Memo1->Text(), QByteArray("opis"));
+    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+}
+
+void TestDescriptionTab::edit1_mouseSelects()
+{
+    Window w;
+    TForm1 *f = w.Start();
+    f->Memo1->SetText("raz dwa trzy");
+    f->Memo1->setFocus(Qt::OtherFocusReason);
+    const QPoint middle(f->Edit1->width() / 2, f->Edit1->height() / 2);
+    f->Edit1->setCursorPosition(10);
+    const QPoint inTrzy = f->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center() + QPoint(1, 0);
+    f->Edit1->setCursorPosition(f->Edit1->text().size());
+
+    // A click, from another control or within the box, selects the whole text.
+    QTest::mouseClick(f->Edit1, Qt::LeftButton, {}, middle);
+    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+    QCOMPARE(f->Edit1->selectedText(), u"raz dwa trzy"_s);
+    QTest::keyClick(f->Edit1, Qt::Key_End);
+    QTest::mouseClick(f->Edit1, Qt::LeftButton, {}, inTrzy);
+    QCOMPARE(f->Edit1->selectedText(), u"raz dwa trzy"_s);
+
+    // A double click selects the word under it: its second release is no click. A third click
+    // selects everything again. The platform sends press, release, double click, release.
+    QTest::mouseClick(f->Edit1, Qt::LeftButton, {}, inTrzy);
+    QTest::mouseDClick(f->Edit1, Qt::LeftButton, {}, inTrzy);
+    QTest::mouseRelease(f->Edit1, Qt::LeftButton, {}, inTrzy);
+    QCOMPARE(f->Edit1->selectedText(), u"trzy"_s);
+    QTest::mouseClick(f->Edit1, Qt::LeftButton, {}, inTrzy);
+    QCOMPARE(f->Edit1->selectedText(), u"raz dwa trzy"_s);
+}
+
+void TestDescriptionTab::edit1_focusSelectsOnEntering()
+{
+    Window w;
+    TForm1 *f = w.Start();
+    f->Memo1->SetText("opis");
+
+    // Tab from the page's tab bar back to the box: the whole text is selected.
+    f->PageControl1->tabBar()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+    QCOMPARE(f->Edit1->selectedText(), u"opis"_s);
+
+    // Another control taking the focus drops the selection.
+    QTest::keyClick(f->Edit1, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != f->Edit1);
+    QVERIFY(!f->Edit1->hasSelectedText());
+    QCOMPARE(f->Edit1->cursorPosition(), 4);
+
+    // The program moving the focus there selects it as well.
+    f->Memo1->setFocus(Qt::OtherFocusReason);
+    f->Edit1->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(f->Edit1->selectedText(), u"opis"_s);
+
+    // A popup opening and closing is no entering: a part the user selected stays as it was.
+    Press(f->Edit1, {u"End"_s, u"Shift+Left"_s});
+    QCOMPARE(f->Edit1->selectedText(), u"s"_s);
+    QMenu *menu = OpenMenu(f->Edit1);
+    QVERIFY(menu);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), f->Edit1);
+    QCOMPARE(f->Edit1->selectedText(), u"s"_s);
+}
+
+// A long picked entry or a long description with the limit off: the box shows the end of the text,
+// and copies all of it (QLineEdit by itself would cut it at 32,767 characters).
+void TestDescriptionTab::edit1_longTextShowsEndCopiesWhole()
+{
+    // 200,000 characters in lines of 40, as the pasteable text of a long description.
+    QByteArray text;
+    for (int line = 0; text.size() < 200000; ++line)
+        text += "wiersz " + QByteArray::number(line).rightJustified(6, '0') + " opisu \xB3\xB9" + "czony\n";
+    text.chop(1);
+    Window w;
+    TForm1 *f = w.Start();
+    f->Edit1->SetText(text);
+    QCOMPARE(f->Edit1->Text(), text);
+    const QRect inside = f->Edit1->contentsRect();
+    const auto caretShown = [&] {
+        f->Edit1->repaint(); // where the view scrolls to
+        return inside.contains(f->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+    };
+
+    // Set, the text shows its end, where the caret is; Home shows the start, End the end again.
+    QCOMPARE(f->Edit1->cursorPosition(), int(text.size()));
+    QVERIFY(caretShown());
+    f->Edit1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(f->Edit1, Qt::Key_Home);
+    QCOMPARE(f->Edit1->cursorPosition(), 0);
+    QVERIFY(caretShown());
+    QTest::keyClick(f->Edit1, Qt::Key_End);
+    QVERIFY(caretShown());
+
+    // Everything selected and copied: the whole text, every LF a single LF.
+    SetClipboard(QString());
+    QTest::keyClick(f->Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->Edit1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(Clipboard(), DecodeText(text));
 }
 
 QTEST_MAIN(TestDescriptionTab)

@@ -53,7 +53,6 @@ void TestSettingsTab::switchToGG_cutsOnSettingsTab()
     QCOMPARE(f->PanelText(2), QStringLiteral("Zostało: 0"));
     QCOMPARE(f->Memo1->MaxLength(), 70);
     QCOMPARE(f->Memo2->MaxLength(), 70);
-    QCOMPARE(f->Edit1->MaxLength(), 70);
 }
 
 void TestSettingsTab::switchToGG_shortTextUnchanged()
@@ -97,7 +96,6 @@ void TestSettingsTab::uncheckLimit_removesMaximum()
     QVERIFY(!f->rbTlen->isEnabled());
     QCOMPARE(f->Memo1->MaxLength(), 0);
     QCOMPARE(f->Memo2->MaxLength(), 0);
-    QCOMPARE(f->Edit1->MaxLength(), 0);
     QCOMPARE(f->PanelText(0), QStringLiteral("Znaków: 50"));
     QCOMPARE(f->PanelText(2), QString());
     QCOMPARE(f->PanelText(1), panel1);

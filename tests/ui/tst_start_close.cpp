@@ -92,7 +92,6 @@ void TestStartClose::limitSettings()
     QCOMPARE(f->rbTlen->isChecked(), !ggChecked);
     QCOMPARE(f->Memo1->MaxLength(), maxLength);
     QCOMPARE(f->Memo2->MaxLength(), maxLength);
-    QCOMPARE(f->Edit1->MaxLength(), maxLength);
     QCOMPARE(f->PanelText(0), panel0);
     if (maxLength)
         QCOMPARE(f->PanelText(2), QStringLiteral("Zostało: %1").arg(maxLength - 4));

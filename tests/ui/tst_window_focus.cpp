@@ -100,6 +100,8 @@ private slots:
     void comingBack_keepsFocusInTheBox_data();
     void comingBack_keepsFocusInTheBox();
     void comingBack_pasteableTextKeepsItsSelection();
+    void pasteableText_enteringSelectsAll_data();
+    void pasteableText_enteringSelectsAll();
     void tabSwitch_keepsPickedEntry_data();
     void tabSwitch_keepsPickedEntry();
     void tabSwitch_toBase_focusesList_data();
@@ -175,6 +177,35 @@ void TestWindowFocus::comingBack_pasteableTextKeepsItsSelection()
     LeaveAndComeBack(f);
     QCOMPARE(QApplication::focusWidget(), f->Edit1);
     QVERIFY(!f->Edit1->hasSelectedText());
+}
+
+void TestWindowFocus::pasteableText_enteringSelectsAll_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click") << u"click"_s;
+    QTest::newRow("Shift+Tab twice from the description box") << u"backtab"_s;
+    QTest::newRow("OK moves the focus there") << u"ok"_s;
+}
+
+// However the pasteable-text box is entered, its whole text is selected, ready to be copied.
+void TestWindowFocus::pasteableText_enteringSelectsAll()
+{
+    QFETCH(QString, how);
+
+    Window w;
+    TForm1 *f = StartActive(w, {});
+    Click(f->Button5); // Wyczyść: an empty description box with the focus
+    TypeKeys(f, u"mój opis"_s);
+    if (how == u"click") {
+        Click(f->Edit1);
+    } else if (how == u"backtab") {
+        Press(f, Qt::Key_Backtab, Qt::ShiftModifier); // to the tab bar
+        Press(f, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+        Click(f->Button1);
+    }
+    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+    QCOMPARE(f->Edit1->selectedText(), u"mój opis"_s);
 }
 
 void TestWindowFocus::tabSwitch_keepsPickedEntry_data()
