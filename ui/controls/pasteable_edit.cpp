@@ -25,8 +25,7 @@ void TPasteableEdit::mousePressEvent(QMouseEvent *e)
 
 void TPasteableEdit::mouseReleaseEvent(QMouseEvent *e)
 {
-    const bool click =
-        m_clickPending && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool click = m_clickPending && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     if (e->button() == Qt::LeftButton)
         m_clickPending = false;
     TEdit::mouseReleaseEvent(e);
