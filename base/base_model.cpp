@@ -44,23 +44,14 @@ void BaseModel::SetEntry(int index, const QByteArray &text)
     emit TextChanged(index);
 }
 
-template <typename Shift> void BaseModel::ShiftRows(Shift shift)
-{
-    shift(m_focused);
-    for (int *row : std::as_const(m_tracked))
-        shift(*row);
-}
-
 void BaseModel::Insert(int index, QByteArray text)
 {
     index = qBound(0, index, Count());
     if (!m_quiet)
         beginInsertRows(QModelIndex(), index, index);
     m_items.insert(index, Item{std::move(text), false});
-    ShiftRows([index](int &at) {
-        if (at >= index)
-            ++at;
-    });
+    if (m_focused >= index)
+        ++m_focused;
     if (m_firstSelHint >= index)
         ++m_firstSelHint;
     if (!m_quiet)
@@ -93,12 +84,10 @@ void BaseModel::Remove(int index)
     if (m_items.at(index).selected)
         --m_selCount;
     m_items.remove(index);
-    ShiftRows([index](int &at) {
-        if (at == index)
-            at = -1;
-        else if (at > index)
-            --at;
-    });
+    if (m_focused == index)
+        m_focused = -1;
+    else if (m_focused > index)
+        --m_focused;
     if (m_firstSelHint > index)
         --m_firstSelHint;
     if (!m_quiet)
@@ -109,15 +98,12 @@ void BaseModel::RemoveSelected()
 {
     if (m_selCount == 0)
         return;
-    // removedBefore[i]: selected entries below index i, to move the kept row numbers.
-    QList<int> removedBefore(m_items.size() + 1, 0);
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        removedBefore[i + 1] = removedBefore[i] + (m_items.at(i).selected ? 1 : 0);
-    ShiftRows([&](int &at) {
-        if (at < 0 || at >= m_items.size())
-            return;
-        at = m_items.at(at).selected ? -1 : at - removedBefore[at];
-    });
+    // The focused entry goes with them, or moves up by the selected entries above it.
+    if (m_focused >= 0)
+        m_focused = m_items.at(m_focused).selected
+                        ? -1
+                        : m_focused - int(std::count_if(m_items.cbegin(), m_items.cbegin() + m_focused,
+                                                        [](const Item &item) { return item.selected; }));
     if (!m_quiet)
         beginResetModel();
     m_items.removeIf([](const Item &item) { return item.selected; });
@@ -134,7 +120,7 @@ void BaseModel::Clear()
     m_items.clear();
     m_selCount = 0;
     m_firstSelHint = 0;
-    ShiftRows([](int &at) { at = -1; });
+    m_focused = -1;
     if (!m_quiet)
         endResetModel();
 }
@@ -187,17 +173,6 @@ void BaseModel::SetFocused(int index)
     m_focused = index >= 0 && index < Count() ? index : -1;
 }
 
-void BaseModel::Track(int *row)
-{
-    if (!m_tracked.contains(row))
-        m_tracked.append(row);
-}
-
-void BaseModel::Untrack(int *row)
-{
-    m_tracked.removeAll(row);
-}
-
 void BaseModel::BeginQuiet()
 {
     if (m_quiet)
@@ -241,7 +216,8 @@ QVariant BaseModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags BaseModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
 }
 
 void AddBaseEntry(BaseModel &base, QByteArray text, bool append)

@@ -52,12 +52,6 @@ public:
     int Focused() const { return m_focused; } // -1 when none
     void SetFocused(int index);               // -1 or out of range: none
 
-    // Row numbers that someone keeps (the list's anchor, the entry under its editor) move with
-    // insertions and removals as the focused entry does; removing the entry makes its number -1.
-    // The owner removes the row with Untrack before it goes away.
-    void Track(int *row);
-    void Untrack(int *row);
-
     // Between BeginQuiet and EndQuiet rows change without telling views one by one (many removals in
     // a row); EndQuiet tells them by one reset. Every query stays exact meanwhile. Not nested: a
     // second BeginQuiet does nothing.
@@ -76,13 +70,10 @@ signals:
 private:
     using Item = BaseModelItem;
 
-    template <typename Shift> void ShiftRows(Shift shift);
-
     QList<Item> m_items;
     int m_selCount = 0;
     mutable int m_firstSelHint = 0; // no entry below it is selected
     int m_focused = -1;
-    QList<int *> m_tracked;
     bool m_quiet = false;
 };
 

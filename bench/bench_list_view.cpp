@@ -21,11 +21,12 @@ struct Shown
         list = std::make_unique<TListView>();
         list->resize(312, 106);
         list->show();
-        list->OnChange = [this](int) { benchmark::DoNotOptimize(list->Count()); };
-        list->OnSelectItem = [this](int, bool selected) {
+        QObject::connect(list.get(), &TListView::change, list.get(),
+                         [this](int) { benchmark::DoNotOptimize(list->Count()); });
+        QObject::connect(list.get(), &TListView::selectItem, list.get(), [this](int, bool selected) {
             if (selected && list->SelCount() <= 1)
                 benchmark::DoNotOptimize(list->Caption(list->FirstSelected()));
-        };
+        });
         QApplication::processEvents();
     }
     void Fill(bool top)

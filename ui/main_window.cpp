@@ -139,9 +139,10 @@ QAction *MakeAction(QMenu *menu, const char *name, const QString &caption, const
     QAction *action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(shortcut);
-    // The base list dispatches these keys itself (also from its in-place editor), so the shortcut
-    // is only shown in the menu and never fires on its own.
-    action->setShortcutContext(Qt::WidgetShortcut);
+    // The keys act while the base list or its in-place editor has the focus (the list is given the
+    // actions), and the menu shows them whatever the platform's habit for context menus.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setShortcutVisibleInContextMenu(true);
     return action;
 }
 
@@ -306,8 +307,9 @@ void TForm1::CreateBaseTab()
     Usuwszystkie1 = MakeAction(PopupMenu1, "Usuwszystkie1", QStringLiteral("Usuń &wszystkie"),
                                QKeySequence(Qt::CTRL | Qt::Key_Delete));
     N1 = MakeSeparator(PopupMenu1, "N1");
-    // Either Enter key edits; the menu names the key Enter.
+    // Either Enter key edits; the menu names the first, the keypad's Enter.
     Zmie1 = MakeAction(PopupMenu1, "Zmie1", QStringLiteral("Z&mień"), QKeySequence(Qt::Key_Enter));
+    Zmie1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Przeniewgre1 = MakeAction(PopupMenu1, "Przeniewgre1", QStringLiteral("Przenieś w &góre"),
                               QKeySequence(Qt::CTRL | Qt::Key_Up));
     Przeniewd1 =
@@ -317,6 +319,7 @@ void TForm1::CreateBaseTab()
                                    QKeySequence(Qt::CTRL | Qt::Key_A));
     Kopiujdoschowka1 = MakeAction(PopupMenu1, "Kopiujdoschowka1", QStringLiteral("&Kopiuj do schowka"),
                                   QKeySequence(Qt::CTRL | Qt::Key_C));
+    ListView1->addActions(PopupMenu1->actions());
 }
 
 void TForm1::CreateSettingsTab()
@@ -406,11 +409,13 @@ void TForm1::ConnectEvents()
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(sbZnak, &QToolButton::clicked, this, [this] { ComboBox1Change(); });
 
-    ListView1->OnChange = [this](int item) { ListView1Change(item); };
-    ListView1->OnSelectItem = [this](int item, bool selected) { ListView1SelectItem(item, selected); };
-    ListView1->OnEditing = [this](int item) { u(item); };
-    ListView1->OnEdited = [this](int item, QByteArray &s) { ListView1Edited(item, s); };
-    ListView1->OnShortcutKey = [this](QKeyEvent *event) { return ListView1ShortcutKey(event); };
+    // The list's handlers run inside its calls, per entry, in order; ListView1Edited changes the text
+    // the list stores after it.
+    connect(ListView1, &TListView::change, this, &TForm1::ListView1Change, Qt::DirectConnection);
+    connect(ListView1, &TListView::selectItem, this, &TForm1::ListView1SelectItem, Qt::DirectConnection);
+    connect(ListView1, &TListView::editing, this, &TForm1::u, Qt::DirectConnection);
+    connect(ListView1, &TListView::edited, this, &TForm1::ListView1Edited, Qt::DirectConnection);
+    connect(ListView1, &TListView::shortcutKeyPressed, this, &TForm1::PopupMenu1Popup, Qt::DirectConnection);
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
