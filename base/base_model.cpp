@@ -37,26 +37,20 @@ void BaseModel::SetEntry(int index, const QByteArray &text)
     if (index < 0 || index >= Count())
         return;
     m_items[index].text = text;
-    if (!m_quiet) {
-        const QModelIndex at = this->index(index);
-        emit dataChanged(at, at, {Qt::DisplayRole});
-    }
-    emit TextChanged(index);
+    const QModelIndex at = this->index(index);
+    emit dataChanged(at, at, {Qt::DisplayRole});
 }
 
 void BaseModel::Insert(int index, QByteArray text)
 {
     index = qBound(0, index, Count());
-    if (!m_quiet)
-        beginInsertRows(QModelIndex(), index, index);
+    beginInsertRows(QModelIndex(), index, index);
     m_items.insert(index, Item{std::move(text), false});
     if (m_focused >= index)
         ++m_focused;
     if (m_firstSelHint >= index)
         ++m_firstSelHint;
-    if (!m_quiet)
-        endInsertRows();
-    emit Inserted(index, index);
+    endInsertRows();
 }
 
 void BaseModel::Append(QList<QByteArray> texts)
@@ -65,22 +59,18 @@ void BaseModel::Append(QList<QByteArray> texts)
         return;
     const int first = Count();
     const int last = first + int(texts.size()) - 1;
-    if (!m_quiet)
-        beginInsertRows(QModelIndex(), first, last);
+    beginInsertRows(QModelIndex(), first, last);
     m_items.reserve(m_items.size() + texts.size());
     for (QByteArray &text : texts)
         m_items.append(Item{std::move(text), false});
-    if (!m_quiet)
-        endInsertRows();
-    emit Inserted(first, last);
+    endInsertRows();
 }
 
 void BaseModel::Remove(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    if (!m_quiet)
-        beginRemoveRows(QModelIndex(), index, index);
+    beginRemoveRows(QModelIndex(), index, index);
     if (m_items.at(index).selected)
         --m_selCount;
     m_items.remove(index);
@@ -90,8 +80,7 @@ void BaseModel::Remove(int index)
         --m_focused;
     if (m_firstSelHint > index)
         --m_firstSelHint;
-    if (!m_quiet)
-        endRemoveRows();
+    endRemoveRows();
 }
 
 void BaseModel::RemoveSelected()
@@ -104,25 +93,21 @@ void BaseModel::RemoveSelected()
                         ? -1
                         : m_focused - int(std::count_if(m_items.cbegin(), m_items.cbegin() + m_focused,
                                                         [](const Item &item) { return item.selected; }));
-    if (!m_quiet)
-        beginResetModel();
+    beginResetModel();
     m_items.removeIf([](const Item &item) { return item.selected; });
     m_selCount = 0;
     m_firstSelHint = 0;
-    if (!m_quiet)
-        endResetModel();
+    endResetModel();
 }
 
 void BaseModel::Clear()
 {
-    if (!m_quiet)
-        beginResetModel();
+    beginResetModel();
     m_items.clear();
     m_selCount = 0;
     m_firstSelHint = 0;
     m_focused = -1;
-    if (!m_quiet)
-        endResetModel();
+    endResetModel();
 }
 
 bool BaseModel::Selected(int index) const
@@ -171,22 +156,6 @@ int BaseModel::NextSelected(int from) const
 void BaseModel::SetFocused(int index)
 {
     m_focused = index >= 0 && index < Count() ? index : -1;
-}
-
-void BaseModel::BeginQuiet()
-{
-    if (m_quiet)
-        return;
-    beginResetModel();
-    m_quiet = true;
-}
-
-void BaseModel::EndQuiet()
-{
-    if (!m_quiet)
-        return;
-    m_quiet = false;
-    endResetModel();
 }
 
 int BaseModel::rowCount(const QModelIndex &parent) const

@@ -80,8 +80,8 @@ constexpr int kCountLeft = 300;
 class UpdateGuard
 {
 public:
-    explicit UpdateGuard(TListView *list) : m_list(list) { m_list->BeginUpdate(); }
-    ~UpdateGuard() { m_list->EndUpdate(); }
+    explicit UpdateGuard(TListView *list) : m_list(list) { m_list->setUpdatesEnabled(false); }
+    ~UpdateGuard() { m_list->setUpdatesEnabled(true); }
     UpdateGuard(const UpdateGuard &) = delete;
     UpdateGuard &operator=(const UpdateGuard &) = delete;
 

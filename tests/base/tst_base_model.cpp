@@ -16,7 +16,6 @@ private slots:
     void insertAndRemove_moveFocusAndKeptRows();
     void removeSelected_keepsOrderAndMovesFocus();
     void append_isOneInsertionForViews();
-    void quietChanges_tellViewsByOneReset();
     void data_showsLineBreaksAsSignAndReadsThemAsLines();
 };
 
@@ -143,35 +142,11 @@ void TestBaseModel::append_isOneInsertionForViews()
     BaseModel base;
     base.Insert(0, "there");
     QSignalSpy rows(&base, &QAbstractItemModel::rowsInserted);
-    QSignalSpy inserted(&base, &BaseModel::Inserted);
     base.Append({"a", "b", "c"});
     QCOMPARE(rows.count(), 1);
     QCOMPARE(rows.at(0).at(1).toInt(), 1);
     QCOMPARE(rows.at(0).at(2).toInt(), 3);
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(inserted.at(0), (QList<QVariant>{1, 3}));
     QCOMPARE(base.rowCount(), 4);
-}
-
-void TestBaseModel::quietChanges_tellViewsByOneReset()
-{
-    BaseModel base;
-    base.Append({"a", "b", "c", "d"});
-    QSignalSpy removed(&base, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(&base, &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(&base, &BaseModel::Inserted);
-    base.BeginQuiet();
-    base.Remove(0);
-    base.Remove(0);
-    base.Insert(0, "x");       // the list still hears of it, for its event
-    QCOMPARE(base.Count(), 3); // exact meanwhile
-    QCOMPARE(reset.count(), 0);
-    base.EndQuiet();
-    base.EndQuiet(); // once only
-    QCOMPARE(removed.count(), 0);
-    QCOMPARE(reset.count(), 1);
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(base.Entries(), (QList<QByteArray>{"x", "c", "d"}));
 }
 
 void TestBaseModel::data_showsLineBreaksAsSignAndReadsThemAsLines()

@@ -352,7 +352,7 @@ void TestBaseTab::deleteSelected()
 void TestBaseTab::deleteAll_keepsShownTexts()
 {
     Window w;
-    TForm1 *f = StartOnBase(w, Numbered(200)); // past the removals the view is told one by one
+    TForm1 *f = StartOnBase(w, Numbered(200));
     ClickRow(f, 1);
     QCOMPARE(f->Edit1->Text(), QByteArray("opis 1"));
 

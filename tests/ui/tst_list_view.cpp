@@ -212,11 +212,11 @@ void tst_list_view::delete_adjustsCountsAndFocusWithoutEvents()
 void tst_list_view::deleteSelectedFromLast_keepsViewInStep_data()
 {
     QTest::addColumn<int>("entries");
-    QTest::addColumn<bool>("insideUpdate");
+    QTest::addColumn<bool>("insideUpdate"); // with the list's redrawing suspended
     QTest::addColumn<bool>("onePass"); // DeleteSelected() instead of Delete() from the last
     QTest::newRow("few, plain") << 10 << false << false;
     QTest::newRow("few, inside update") << 10 << true << false;
-    QTest::newRow("many, inside update") << 500 << true << false; // past the one-by-one removals
+    QTest::newRow("many, inside update") << 500 << true << false;
     QTest::newRow("few, one pass") << 10 << false << true;
     QTest::newRow("many, one pass inside update") << 500 << true << true;
 }
@@ -234,7 +234,7 @@ void tst_list_view::deleteSelectedFromLast_keepsViewInStep()
     f.list->SetItemFocused(entries - 1);
     f.log.clear();
     if (insideUpdate)
-        f.list->BeginUpdate();
+        f.list->setUpdatesEnabled(false);
     if (onePass) {
         f.list->DeleteSelected();
     } else {
@@ -249,7 +249,7 @@ void tst_list_view::deleteSelectedFromLast_keepsViewInStep()
     QCOMPARE(f.list->SelCount(), 0);
     QCOMPARE(f.list->FirstSelected(), -1);
     if (insideUpdate)
-        f.list->EndUpdate();
+        f.list->setUpdatesEnabled(true);
     QCOMPARE(f.list->model()->rowCount(), 3);
     QCOMPARE(f.list->Caption(0), "entry 0");
     QCOMPARE(f.list->Caption(2), "entry " + QByteArray::number(entries - 1));
@@ -569,6 +569,20 @@ void tst_list_view::edit_removingTheEntryClosesTheEditorSilently()
     QCOMPARE(f.Log(), u"E1"_s);
     QCOMPARE(f.list->Count(), 1);
     QCOMPARE(f.list->Caption(0), "entry 2");
+    QVERIFY(f.list->hasFocus());
+
+    // So with every selected entry removed in one pass.
+    f.list->Insert(1, "entry 3");
+    f.list->EditCaption(0);
+    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
+    QTest::keyClicks(f.list->InPlaceEditor(), u"lost"_s);
+    f.list->SetSelected(0, true);
+    f.log.clear();
+    f.list->DeleteSelected();
+    QVERIFY(!f.list->IsEditing());
+    QCOMPARE(f.Log(), QString());
+    QCOMPARE(f.list->Count(), 1);
+    QCOMPARE(f.list->Caption(0), "entry 3");
     QVERIFY(f.list->hasFocus());
 }
 

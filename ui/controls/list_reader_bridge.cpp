@@ -99,7 +99,7 @@ void ListReaderBridge::Schedule()
 // held back: the list paints from the base's flags, and the bridge tells accessibility itself.
 void ListReaderBridge::SyncSelection()
 {
-    if (!m_selectionStale || m_base->IsQuiet())
+    if (!m_selectionStale)
         return;
     QItemSelection selection;
     for (int i = m_base->FirstSelected(); i >= 0;) {
@@ -121,8 +121,6 @@ void ListReaderBridge::SyncSelection()
 void ListReaderBridge::Sync()
 {
     m_posted = false;
-    if (m_base->IsQuiet())
-        return; // the view hears of the removals by a reset, and the reset brings this back
     const bool announce = std::exchange(m_announceFocus, false);
     const QList<int> changes = std::exchange(m_changes, {});
     const bool many = std::exchange(m_manyChanges, false);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,12 +16,9 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
-
-// Up to this many removals inside one BeginUpdate/EndUpdate are told to the view one by one; past it
-// the view is reset once at the end, which keeps deleting every entry of a large base linear.
-constexpr int kRemovalsToldOneByOne = 64;
 
 // The one column's width; rows are as wide as the list, and never narrower than this.
 constexpr int kMinimumRowWidth = 290;
@@ -203,8 +201,9 @@ void TListView::SetBase(BaseModel *base)
     QItemSelectionModel *oldSelection = selectionModel();
     setModel(m_base);
     delete oldSelection; // setModel makes a new one and leaves the old to its caller
-    connect(m_base, &BaseModel::Inserted, this, [this](int, int last) { emit change(last); });
-    connect(m_base, &BaseModel::TextChanged, this, &TListView::change);
+    // After the views heard of it: a new entry (the last of many appended at once), a new caption.
+    connect(m_base, &QAbstractItemModel::rowsInserted, this, [this](auto, int, int last) { emit change(last); });
+    connect(m_base, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &at) { emit change(at.row()); });
     connect(m_base, &QAbstractItemModel::modelAboutToBeReset, this, &TListView::DropEdit);
     m_bridge->SetBase(m_base);
     if (old && old->parent() == this)
@@ -237,15 +236,6 @@ void TListView::DropEdit()
         closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-void TListView::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        return;
-    if (m_updateDepth > 0 && ++m_removalsInUpdate > kRemovalsToldOneByOne)
-        m_base->BeginQuiet();
-    m_base->Remove(index);
-}
-
 void TListView::SetSelected(int index, bool selected)
 {
     if (!m_base->SetSelected(index, selected))
@@ -267,8 +257,6 @@ void TListView::StoreFocus(int index)
 
 void TListView::SyncCurrent()
 {
-    if (m_base->IsQuiet())
-        return; // the reset at its end brings it here again
     const QSignalBlocker blocker(selectionModel());
     const int focused = m_base->Focused();
     selectionModel()->setCurrentIndex(focused >= 0 ? m_base->index(focused) : QModelIndex(),
@@ -290,52 +278,19 @@ int TListView::TopItem() const
 {
     if (Count() == 0)
         return -1;
-    FlushRemovals();
+    // The list scrolls by whole rows: the top edge is a row's top (visualRect lays the rows out first).
     const QRect first = visualRect(m_base->index(0));
-    if (first.height() <= 0 || first.top() >= 0)
-        return 0;
-    return qBound(0, -first.top() / first.height(), Count() - 1);
-}
-
-int TListView::ItemTop(int index) const
-{
-    if (index < 0 || index >= Count())
-        return 0;
-    FlushRemovals();
-    return visualRect(m_base->index(index)).top();
+    return first.height() > 0 ? qBound(0, -first.top() / first.height(), Count() - 1) : 0;
 }
 
 void TListView::ScrollBy(int dy)
 {
-    FlushRemovals();
     executeDelayedItemsLayout();
     // The distance goes to the nearest whole number of rows (half a row and more rounds away from 0).
     const int row = RowHeight();
     const int rows = (dy + (dy < 0 ? -row / 2 : row / 2)) / row;
     QScrollBar *bar = verticalScrollBar();
     bar->setValue(bar->value() + rows);
-}
-
-void TListView::BeginUpdate()
-{
-    if (m_updateDepth++ == 0) {
-        m_removalsInUpdate = 0;
-        viewport()->setUpdatesEnabled(false);
-    }
-}
-
-void TListView::EndUpdate()
-{
-    if (m_updateDepth == 0 || --m_updateDepth > 0)
-        return;
-    FlushRemovals();
-    viewport()->setUpdatesEnabled(true);
-    viewport()->update();
-}
-
-void TListView::FlushRemovals() const
-{
-    m_base->EndQuiet();
 }
 
 void TListView::SetItemIcon(const QIcon &icon)
@@ -346,7 +301,7 @@ void TListView::SetItemIcon(const QIcon &icon)
 
 void TListView::RepaintRow(int index)
 {
-    if (m_updateDepth > 0 || m_base->IsQuiet() || !isVisible() || index < 0 || index >= Count())
+    if (!viewport()->updatesEnabled() || !isVisible() || index < 0 || index >= Count())
         return;
     viewport()->update(visualRect(m_base->index(index)));
 }
@@ -453,62 +408,33 @@ bool TListView::event(QEvent *event)
 void TListView::keyPressEvent(QKeyEvent *event)
 {
     // Used up: a key the editor let pass up to its parents, or the key of a disabled action.
-    if ((m_editor && m_editor->hasFocus()) || IsMenuKey(event)) {
-        event->accept();
-        return;
-    }
-    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
-        event->ignore();
-        return;
-    }
+    if ((m_editor && m_editor->hasFocus()) || IsMenuKey(event))
+        return event->accept();
+    // The keys that move the list's cursor, and where to: Qt's item-view moves.
+    static const QHash<int, CursorAction> moves = {
+        {Qt::Key_Up, MoveUp},   {Qt::Key_Down, MoveDown},     {Qt::Key_Home, MoveHome},
+        {Qt::Key_End, MoveEnd}, {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown}};
+    const int key = event->key();
+    if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) ||
+        (!moves.contains(key) && key != Qt::Key_Space && key != Qt::Key_F2))
+        return event->ignore();
+    event->accept();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int focused = ItemFocused();
-    CursorAction move;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        move = MoveUp;
-        break;
-    case Qt::Key_Down:
-        move = MoveDown;
-        break;
-    case Qt::Key_Home:
-        move = MoveHome;
-        break;
-    case Qt::Key_End:
-        move = MoveEnd;
-        break;
-    case Qt::Key_PageUp:
-        move = MovePageUp;
-        break;
-    case Qt::Key_PageDown:
-        move = MovePageDown;
-        break;
-    case Qt::Key_Space:
-        if (focused >= 0 && modifiers == Qt::ControlModifier)
-            FocusAndSelect(focused, !Selected(focused));
-        else if (focused >= 0)
-            ActOnRow(focused, modifiers);
-        event->accept();
-        return;
-    case Qt::Key_F2:
+    const int target = key == Qt::Key_Space ? focused : moveCursor(moves.value(key), event->modifiers()).row();
+    if (key == Qt::Key_F2) {
         if (modifiers == Qt::NoModifier)
             QListView::keyPressEvent(event); // Qt's EditKeyPressed trigger, on the focused entry
         event->accept();
+    } else if (target < 0) {
         return;
-    default:
-        event->ignore();
-        return;
-    }
-    event->accept();
-    FlushRemovals();
-    const int target = moveCursor(move, event->modifiers()).row();
-    if (target < 0)
-        return;
-    if (modifiers == Qt::ControlModifier)
-        SetItemFocused(target);
-    else
+    } else if (modifiers == Qt::ControlModifier) {
+        // Ctrl moves the cursor alone; Ctrl+Space flips the selected flag of the entry under it.
+        FocusAndSelect(target, key == Qt::Key_Space ? !Selected(target) : Selected(target));
+    } else {
         ActOnRow(target, modifiers);
-    if (target < Count())
+    }
+    if (key != Qt::Key_F2 && target >= 0 && target < Count())
         scrollTo(m_base->index(target));
 }
 
@@ -578,7 +504,6 @@ void TListView::EditCaption(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    FlushRemovals();
     scrollTo(m_base->index(index));
     edit(m_base->index(index));
 }

@@ -44,7 +44,7 @@ public:
     QByteArray Caption(int index) const { return m_base->Entry(index); }
     void SetCaption(int index, const QByteArray &caption) { m_base->SetEntry(index, caption); } // change()
     void Insert(int index, QByteArray caption) { m_base->Insert(index, std::move(caption)); }    // change()
-    void Delete(int index);
+    void Delete(int index) { m_base->Remove(index); }
     // Removes every selected entry in one pass (as deleting them one by one from the last to the first,
     // which raises nothing).
     void DeleteSelected() { m_base->RemoveSelected(); }
@@ -58,19 +58,14 @@ public:
     void SetItemFocused(int index); // -1 takes the focus away; change() for the entries losing and gaining it
 
     int TopItem() const;          // -1 when empty
-    int ItemTop(int index) const; // vertical position of the entry's line in the client area
+    // The vertical position of the entry's line in the client area.
+    int ItemTop(int index) const { return visualRect(m_base->index(index)).top(); }
     void ScrollBy(int dy);        // in pixels, rounded to whole rows
 
     // Opens the in-place editor on the entry (editing() runs first).
     void EditCaption(int index);
     bool IsEditing() const { return m_editor; }
     QLineEdit *InPlaceEditor() const { return m_editor; } // nullptr while not editing
-
-    // Suspends redrawing until the matching EndUpdate (nestable). Past the first few removals inside one
-    // update (deleting thousands of entries one by one), the view hears of them all at once, by a reset
-    // at the outermost EndUpdate or when a position on screen is asked for; every query stays exact.
-    void BeginUpdate();
-    void EndUpdate();
 
     void SetItemIcon(const QIcon &icon); // the image drawn before every caption
 
@@ -109,7 +104,6 @@ private:
     void FocusAndSelect(int index, bool selected);
     void ActOnRow(int target, Qt::KeyboardModifiers modifiers);
     void DropEdit();
-    void FlushRemovals() const; // tells the view about rows removed inside an update
     int RowHeight() const;
 
     QPersistentModelIndex m_anchor;  // where Shift extends the selection from
@@ -117,6 +111,4 @@ private:
     bool m_focusByClick = false;     // the press that brought the focus into the list
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_editIndex;
-    int m_updateDepth = 0;
-    int m_removalsInUpdate = 0;
 };
