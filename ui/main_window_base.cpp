@@ -280,8 +280,9 @@ void TForm1::Edit2Change()
     }
     const int first = Base->FirstSelected();
     QPalette palette = Edit2->palette();
-    palette.setColor(QPalette::Base, !needle.isEmpty() && first < 0 ? kNoMatchColour
-                                                                    : QApplication::palette(Edit2).color(QPalette::Base));
+    palette.setColor(QPalette::Base, !needle.isEmpty() && first < 0
+                                         ? kNoMatchColour
+                                         : QApplication::palette(Edit2).color(QPalette::Base));
     Edit2->setPalette(palette);
     if (first >= 0)
         ListView1->ScrollBy(ListView1->ItemTop(first) - 50);

@@ -147,7 +147,8 @@ void ListReaderBridge::Sync()
     for (const int row : std::as_const(told)) {
         if (row < 0 || row >= m_base->Count())
             continue;
-        QAccessibleEvent event(m_view, m_base->Selected(row) ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        QAccessibleEvent event(m_view,
+                               m_base->Selected(row) ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
         event.setChild(row);
         QAccessible::updateAccessibility(&event);
     }

@@ -411,9 +411,9 @@ void TListView::keyPressEvent(QKeyEvent *event)
     if ((m_editor && m_editor->hasFocus()) || IsMenuKey(event))
         return event->accept();
     // The keys that move the list's cursor, and where to: Qt's item-view moves.
-    static const QHash<int, CursorAction> moves = {
-        {Qt::Key_Up, MoveUp},   {Qt::Key_Down, MoveDown},     {Qt::Key_Home, MoveHome},
-        {Qt::Key_End, MoveEnd}, {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown}};
+    static const QHash<int, CursorAction> moves = {{Qt::Key_Up, MoveUp},         {Qt::Key_Down, MoveDown},
+                                                   {Qt::Key_Home, MoveHome},     {Qt::Key_End, MoveEnd},
+                                                   {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown}};
     const int key = event->key();
     if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) ||
         (!moves.contains(key) && key != Qt::Key_Space && key != Qt::Key_F2))

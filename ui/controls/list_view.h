@@ -43,7 +43,7 @@ public:
     int Count() const { return m_base->Count(); }
     QByteArray Caption(int index) const { return m_base->Entry(index); }
     void SetCaption(int index, const QByteArray &caption) { m_base->SetEntry(index, caption); } // change()
-    void Insert(int index, QByteArray caption) { m_base->Insert(index, std::move(caption)); }    // change()
+    void Insert(int index, QByteArray caption) { m_base->Insert(index, std::move(caption)); }   // change()
     void Delete(int index) { m_base->Remove(index); }
     // Removes every selected entry in one pass (as deleting them one by one from the last to the first,
     // which raises nothing).
@@ -57,10 +57,9 @@ public:
     int ItemFocused() const { return m_base->Focused(); }         // -1 when none
     void SetItemFocused(int index); // -1 takes the focus away; change() for the entries losing and gaining it
 
-    int TopItem() const;          // -1 when empty
-    // The vertical position of the entry's line in the client area.
-    int ItemTop(int index) const { return visualRect(m_base->index(index)).top(); }
-    void ScrollBy(int dy);        // in pixels, rounded to whole rows
+    int TopItem() const;                                                            // -1 when empty
+    int ItemTop(int index) const { return visualRect(m_base->index(index)).top(); } // in the client area
+    void ScrollBy(int dy);                                                          // in pixels, rounded to whole rows
 
     // Opens the in-place editor on the entry (editing() runs first).
     void EditCaption(int index);
@@ -72,9 +71,9 @@ public:
 signals:
     void change(int index);
     void selectItem(int index, bool selected);
-    void editing(int index);             // the in-place editor is about to open
+    void editing(int index);               // the in-place editor is about to open
     void edited(int index, QByteArray &s); // the user accepted an edit; s is stored after the handlers
-    void shortcutKeyPressed();           // one of the actions' keys, before the action sees it
+    void shortcutKeyPressed();             // one of the actions' keys, before the action sees it
 
 protected:
     bool event(QEvent *event) override;
@@ -94,7 +93,6 @@ private:
     QIcon m_icon;
 
     bool IsMenuKey(const QKeyEvent *event) const;
-    void RaiseChange(int index);
     void RepaintRow(int index);
     void StoreFocus(int index);
     void SyncCurrent();
