@@ -447,6 +447,7 @@ void TForm1::ConnectEvents()
             rbTlenClick();
     });
     Label12->installEventFilter(this);
+    PopupMenu1->installEventFilter(this);
 }
 
 QString TForm1::PanelText(int panel) const { return StatusPanels[panel]->text(); }
@@ -516,6 +517,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             PageHiding(static_cast<QWidget *>(watched));
         else if (event->type() == QEvent::Show && !event->spontaneous())
             PageShown(static_cast<QWidget *>(watched));
+    }
+    // While the context menu is open its keys are the menu's (arrows, letters, Esc), not the list's.
+    if (watched == PopupMenu1 && event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
     }
     if (watched == Label12 && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
