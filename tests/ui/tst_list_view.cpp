@@ -103,6 +103,8 @@ private slots:
     void click_handlerEmptyingTheListIsSafe();
     void keys_data();
     void keys();
+    void keys_withNoEntryFocused_data();
+    void keys_withNoEntryFocused();
     void edit_enterAcceptsEscAbandons_data();
     void edit_enterAcceptsEscAbandons();
     void edit_focusLeavingAccepts();
@@ -431,6 +433,27 @@ void tst_list_view::keys()
         QCOMPARE(f.list->ItemFocused(), focusedAfter);
     }
     QVERIFY(!f.list->IsEditing());
+}
+
+void tst_list_view::keys_withNoEntryFocused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("landsOn");
+    QTest::newRow("down") << int(Qt::Key_Down) << 0;
+    QTest::newRow("up") << int(Qt::Key_Up) << 0;
+    QTest::newRow("home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 9;
+    QTest::newRow("space") << int(Qt::Key_Space) << -1;
+}
+
+void tst_list_view::keys_withNoEntryFocused()
+{
+    QFETCH(int, key);
+    QFETCH(int, landsOn);
+    ListFixture f(10);
+    QTest::keyClick(f.list, Qt::Key(key));
+    QCOMPARE(f.list->ItemFocused(), landsOn);
+    QCOMPARE(f.SelectedRows(), landsOn < 0 ? QList<int>{} : QList<int>{landsOn});
 }
 
 void tst_list_view::edit_enterAcceptsEscAbandons_data()

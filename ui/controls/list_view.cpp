@@ -421,7 +421,10 @@ void TListView::keyPressEvent(QKeyEvent *event)
     event->accept();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
     const int focused = ItemFocused();
-    const int target = key == Qt::Key_Space ? focused : moveCursor(moves.value(key), event->modifiers()).row();
+    // Qt's moves start from the first entry while none has the focus; End goes to the last all the same.
+    const int target = key == Qt::Key_Space ? focused
+                       : key == Qt::Key_End ? Count() - 1
+                                            : moveCursor(moves.value(key), event->modifiers()).row();
     if (key == Qt::Key_F2) {
         if (modifiers == Qt::NoModifier)
             QListView::keyPressEvent(event); // Qt's EditKeyPressed trigger, on the focused entry
