@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QTest>
 #include <QVBoxLayout>
@@ -118,6 +119,7 @@ private slots:
     void menuKeys_inEditor();
     void menuKeys_onList();
     void menuKey_overrideSentTwice_runsOnce();
+    void selection_redrawsTheRowsInView();
     void captionWithLineBreaks_keptExactly();
     void scrolling_topItemAndItemTop();
 };
@@ -722,6 +724,43 @@ void tst_list_view::menuKey_overrideSentTwice_runsOnce()
     QTest::qWait(100);
     QCOMPARE(runs, 2);
     QCOMPARE(f.list->Count(), 2);
+}
+
+// Collects what a widget paints.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// What the user sees: a row whose selected flag flips is drawn again, wherever the list is scrolled to.
+void tst_list_view::selection_redrawsTheRowsInView()
+{
+    ListFixture f(60);
+    f.list->ScrollBy(f.list->ItemTop(30));
+    QCOMPARE(f.list->TopItem(), 30);
+    const int rowHeight = f.list->ItemTop(31) - f.list->ItemTop(30);
+    const int lastShown = 30 + f.list->viewport()->height() / rowHeight; // the last one partly
+    QVERIFY(f.list->ItemTop(lastShown) < f.list->viewport()->height());
+    PaintWatch watch(f.list->viewport());
+    for (int row : {30, 31, lastShown}) {
+        for (bool selected : {true, false}) {
+            QTest::qWait(20);
+            watch.painted = QRegion();
+            f.list->SetSelected(row, selected);
+            QTRY_VERIFY2(watch.painted.intersects(f.list->visualRect(f.list->model()->index(row, 0))),
+                         qPrintable(QString::number(row)));
+        }
+    }
 }
 
 void tst_list_view::captionWithLineBreaks_keptExactly()

@@ -299,9 +299,14 @@ void TListView::SetItemIcon(const QIcon &icon)
     viewport()->update();
 }
 
+// Only a row in view is drawn again: finding where a row stands costs more than the rest of its change,
+// which a select all makes 100,000 times. The list scrolls by whole rows, its scroll bar counting them,
+// and no row is less than a pixel high.
 void TListView::RepaintRow(int index)
 {
-    if (!viewport()->updatesEnabled() || !isVisible() || index < 0 || index >= Count())
+    const int below = index - verticalScrollBar()->value(); // rows below the top one
+    const int height = viewport()->height();
+    if (below < 0 || below > height || below > height / RowHeight() || index >= Count() || !isVisible())
         return;
     viewport()->update(visualRect(m_base->index(index)));
 }
