@@ -80,7 +80,7 @@ public:
     QList<int> selCountSeen;
     QByteArray captionDuringEdited;
     int keysPressed = 0; // shortcutKeyPressed
-    QWidget window; // after what the handlers write to, so that it goes first
+    QWidget window;      // after what the handlers write to, so that it goes first
     TListView *list = nullptr;
     QLineEdit *other = nullptr;
 };
@@ -217,7 +217,7 @@ void tst_list_view::deleteSelectedFromLast_keepsViewInStep_data()
 {
     QTest::addColumn<int>("entries");
     QTest::addColumn<bool>("insideUpdate"); // with the list's redrawing suspended
-    QTest::addColumn<bool>("onePass"); // DeleteSelected() instead of Delete() from the last
+    QTest::addColumn<bool>("onePass");      // DeleteSelected() instead of Delete() from the last
     QTest::newRow("few, plain") << 10 << false << false;
     QTest::newRow("few, inside update") << 10 << true << false;
     QTest::newRow("many, inside update") << 500 << true << false;
