@@ -37,35 +37,20 @@ void BaseModel::SetEntry(int index, const QByteArray &text)
     if (index < 0 || index >= Count())
         return;
     m_items[index].text = text;
-    if (!m_quiet) {
-        const QModelIndex at = this->index(index);
-        emit dataChanged(at, at, {Qt::DisplayRole});
-    }
-    emit TextChanged(index);
-}
-
-template <typename Shift> void BaseModel::ShiftRows(Shift shift)
-{
-    shift(m_focused);
-    for (int *row : std::as_const(m_tracked))
-        shift(*row);
+    const QModelIndex at = this->index(index);
+    emit dataChanged(at, at, {Qt::DisplayRole});
 }
 
 void BaseModel::Insert(int index, QByteArray text)
 {
     index = qBound(0, index, Count());
-    if (!m_quiet)
-        beginInsertRows(QModelIndex(), index, index);
+    beginInsertRows(QModelIndex(), index, index);
     m_items.insert(index, Item{std::move(text), false});
-    ShiftRows([index](int &at) {
-        if (at >= index)
-            ++at;
-    });
+    if (m_focused >= index)
+        ++m_focused;
     if (m_firstSelHint >= index)
         ++m_firstSelHint;
-    if (!m_quiet)
-        endInsertRows();
-    emit Inserted(index, index);
+    endInsertRows();
 }
 
 void BaseModel::Append(QList<QByteArray> texts)
@@ -74,69 +59,55 @@ void BaseModel::Append(QList<QByteArray> texts)
         return;
     const int first = Count();
     const int last = first + int(texts.size()) - 1;
-    if (!m_quiet)
-        beginInsertRows(QModelIndex(), first, last);
+    beginInsertRows(QModelIndex(), first, last);
     m_items.reserve(m_items.size() + texts.size());
     for (QByteArray &text : texts)
         m_items.append(Item{std::move(text), false});
-    if (!m_quiet)
-        endInsertRows();
-    emit Inserted(first, last);
+    endInsertRows();
 }
 
 void BaseModel::Remove(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    if (!m_quiet)
-        beginRemoveRows(QModelIndex(), index, index);
+    beginRemoveRows(QModelIndex(), index, index);
     if (m_items.at(index).selected)
         --m_selCount;
     m_items.remove(index);
-    ShiftRows([index](int &at) {
-        if (at == index)
-            at = -1;
-        else if (at > index)
-            --at;
-    });
+    if (m_focused == index)
+        m_focused = -1;
+    else if (m_focused > index)
+        --m_focused;
     if (m_firstSelHint > index)
         --m_firstSelHint;
-    if (!m_quiet)
-        endRemoveRows();
+    endRemoveRows();
 }
 
 void BaseModel::RemoveSelected()
 {
     if (m_selCount == 0)
         return;
-    // removedBefore[i]: selected entries below index i, to move the kept row numbers.
-    QList<int> removedBefore(m_items.size() + 1, 0);
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        removedBefore[i + 1] = removedBefore[i] + (m_items.at(i).selected ? 1 : 0);
-    ShiftRows([&](int &at) {
-        if (at < 0 || at >= m_items.size())
-            return;
-        at = m_items.at(at).selected ? -1 : at - removedBefore[at];
-    });
-    if (!m_quiet)
-        beginResetModel();
+    // The focused entry goes with them, or moves up by the selected entries above it.
+    if (m_focused >= 0)
+        m_focused = m_items.at(m_focused).selected
+                        ? -1
+                        : m_focused - int(std::count_if(m_items.cbegin(), m_items.cbegin() + m_focused,
+                                                        [](const Item &item) { return item.selected; }));
+    beginResetModel();
     m_items.removeIf([](const Item &item) { return item.selected; });
     m_selCount = 0;
     m_firstSelHint = 0;
-    if (!m_quiet)
-        endResetModel();
+    endResetModel();
 }
 
 void BaseModel::Clear()
 {
-    if (!m_quiet)
-        beginResetModel();
+    beginResetModel();
     m_items.clear();
     m_selCount = 0;
     m_firstSelHint = 0;
-    ShiftRows([](int &at) { at = -1; });
-    if (!m_quiet)
-        endResetModel();
+    m_focused = -1;
+    endResetModel();
 }
 
 bool BaseModel::Selected(int index) const
@@ -187,33 +158,6 @@ void BaseModel::SetFocused(int index)
     m_focused = index >= 0 && index < Count() ? index : -1;
 }
 
-void BaseModel::Track(int *row)
-{
-    if (!m_tracked.contains(row))
-        m_tracked.append(row);
-}
-
-void BaseModel::Untrack(int *row)
-{
-    m_tracked.removeAll(row);
-}
-
-void BaseModel::BeginQuiet()
-{
-    if (m_quiet)
-        return;
-    beginResetModel();
-    m_quiet = true;
-}
-
-void BaseModel::EndQuiet()
-{
-    if (!m_quiet)
-        return;
-    m_quiet = false;
-    endResetModel();
-}
-
 int BaseModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : Count();
@@ -241,7 +185,8 @@ QVariant BaseModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags BaseModel::flags(const QModelIndex &index) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
 }
 
 void AddBaseEntry(BaseModel &base, QByteArray text, bool append)

@@ -16,11 +16,11 @@ Q_DECLARE_TYPEINFO(BaseModelItem, Q_RELOCATABLE_TYPE);
 // one focused entry, and answers the questions the base tab asks on every event of a 100,000-entry
 // base cheaply: Count() and SelCount() in O(1), FirstSelected() in amortised O(1).
 //
-// Views see it as a list model of one column. Structural changes (insert, remove, reset) and text
-// changes tell the views at once through the model's signals, and Inserted/TextChanged follow for
-// the list's own events. The selection and the focus change silently here: the list over the base
-// (TListView) is the one place that changes them, since it raises the events they cause, repaints
-// and tells Qt's accessibility about them.
+// Views see it as a list model of one column, its entries editable. Structural changes (insert,
+// remove, reset) and text changes tell the views at once through the model's signals. The selection
+// and the focus change silently here: the list over the base (TListView) is the one place that
+// changes them, since it raises the events they cause, repaints and tells Qt's accessibility about
+// them.
 class BaseModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,11 +30,10 @@ public:
     int Count() const { return int(m_items.size()); }
     QByteArray Entry(int index) const; // empty out of range
     QList<QByteArray> Entries() const;
-    void SetEntry(int index, const QByteArray &text); // TextChanged, also for an equal text
+    void SetEntry(int index, const QByteArray &text); // dataChanged, also for an equal text
     // Inserts a new, unselected entry at index (clamped; Count() appends).
     void Insert(int index, QByteArray text);
-    // Appends many entries as one insertion (loading a file): views hear of one range, and Inserted
-    // follows once.
+    // Appends many entries as one insertion (loading a file): views hear of one range.
     void Append(QList<QByteArray> texts);
     void Remove(int index);
     // Removes every selected entry in one pass (as removing them one by one from the last would),
@@ -52,38 +51,17 @@ public:
     int Focused() const { return m_focused; } // -1 when none
     void SetFocused(int index);               // -1 or out of range: none
 
-    // Row numbers that someone keeps (the list's anchor, the entry under its editor) move with
-    // insertions and removals as the focused entry does; removing the entry makes its number -1.
-    // The owner removes the row with Untrack before it goes away.
-    void Track(int *row);
-    void Untrack(int *row);
-
-    // Between BeginQuiet and EndQuiet rows change without telling views one by one (many removals in
-    // a row); EndQuiet tells them by one reset. Every query stays exact meanwhile. Not nested: a
-    // second BeginQuiet does nothing.
-    void BeginQuiet();
-    void EndQuiet();
-    bool IsQuiet() const { return m_quiet; }
-
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
-signals:
-    void Inserted(int first, int last); // after the entries are in place, also while quiet
-    void TextChanged(int index);
-
 private:
     using Item = BaseModelItem;
-
-    template <typename Shift> void ShiftRows(Shift shift);
 
     QList<Item> m_items;
     int m_selCount = 0;
     mutable int m_firstSelHint = 0; // no entry below it is selected
     int m_focused = -1;
-    QList<int *> m_tracked;
-    bool m_quiet = false;
 };
 
 // Turns every 0xA0 of text into LF and adds it at the end (append) or at the top. No duplicate check.

@@ -21,11 +21,12 @@ struct Shown
         list = std::make_unique<TListView>();
         list->resize(312, 106);
         list->show();
-        list->OnChange = [this](int) { benchmark::DoNotOptimize(list->Count()); };
-        list->OnSelectItem = [this](int, bool selected) {
+        QObject::connect(list.get(), &TListView::change, list.get(),
+                         [this](int) { benchmark::DoNotOptimize(list->Count()); });
+        QObject::connect(list.get(), &TListView::selectItem, list.get(), [this](int, bool selected) {
             if (selected && list->SelCount() <= 1)
                 benchmark::DoNotOptimize(list->Caption(list->FirstSelected()));
-        };
+        });
         QApplication::processEvents();
     }
     void Fill(bool top)
@@ -73,7 +74,7 @@ void BM_SelectAll(benchmark::State &state)
 
 void BM_DeleteAllSelected(benchmark::State &state)
 {
-    // 0: one by one from the last; 1: the same inside BeginUpdate/EndUpdate; 2: DeleteSelected, as the
+    // 0: one by one from the last; 1: the same with the redrawing suspended; 2: DeleteSelected, as the
     // window's delete command does it.
     const int way = int(state.range(0));
     for (auto _ : state) {
@@ -84,7 +85,7 @@ void BM_DeleteAllSelected(benchmark::State &state)
         QApplication::processEvents();
         state.ResumeTiming();
         if (way >= 1)
-            shown.list->BeginUpdate();
+            shown.list->setUpdatesEnabled(false);
         if (way == 2) {
             shown.list->DeleteSelected();
         } else {
@@ -94,13 +95,13 @@ void BM_DeleteAllSelected(benchmark::State &state)
             }
         }
         if (way >= 1)
-            shown.list->EndUpdate();
+            shown.list->setUpdatesEnabled(true);
         QApplication::processEvents();
         state.PauseTiming();
         shown.list.reset();
         state.ResumeTiming();
     }
-    static const char *const labels[] = {"one by one", "inside BeginUpdate/EndUpdate", "DeleteSelected"};
+    static const char *const labels[] = {"one by one", "redrawing suspended", "DeleteSelected"};
     state.SetLabel(labels[way]);
 }
 
@@ -115,12 +116,12 @@ void BM_DeleteEverySecond(benchmark::State &state)
             shown.list->SetSelected(i, true);
         QApplication::processEvents();
         state.ResumeTiming();
-        shown.list->BeginUpdate();
+        shown.list->setUpdatesEnabled(false);
         for (int i = shown.list->Count() - 1; i >= 0; --i) {
             if (shown.list->Selected(i))
                 shown.list->Delete(i);
         }
-        shown.list->EndUpdate();
+        shown.list->setUpdatesEnabled(true);
         QApplication::processEvents();
         state.PauseTiming();
         shown.list.reset();

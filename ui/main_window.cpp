@@ -125,6 +125,10 @@ void TForm1::CompleteControls()
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions(
         {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1, Kopiujdoschowka1});
+    // Either Enter key edits; the menu names the first, the keypad's Enter.
+    Zmie1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    // The menu's keys act while the base list or its in-place editor has the focus.
+    ListView1->addActions(PopupMenu1->actions());
 }
 
 void TForm1::ConnectEvents()
@@ -143,11 +147,13 @@ void TForm1::ConnectEvents()
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(sbZnak, &QToolButton::clicked, this, [this] { ComboBox1Change(); });
 
-    ListView1->OnChange = [this](int item) { ListView1Change(item); };
-    ListView1->OnSelectItem = [this](int item, bool selected) { ListView1SelectItem(item, selected); };
-    ListView1->OnEditing = [this](int item) { u(item); };
-    ListView1->OnEdited = [this](int item, QByteArray &s) { ListView1Edited(item, s); };
-    ListView1->OnShortcutKey = [this](QKeyEvent *event) { return ListView1ShortcutKey(event); };
+    // The list's handlers run inside its calls, per entry, in order; ListView1Edited changes the text
+    // the list stores after it.
+    connect(ListView1, &TListView::change, this, &TForm1::ListView1Change, Qt::DirectConnection);
+    connect(ListView1, &TListView::selectItem, this, &TForm1::ListView1SelectItem, Qt::DirectConnection);
+    connect(ListView1, &TListView::editing, this, &TForm1::u, Qt::DirectConnection);
+    connect(ListView1, &TListView::edited, this, &TForm1::ListView1Edited, Qt::DirectConnection);
+    connect(ListView1, &TListView::shortcutKeyPressed, this, &TForm1::PopupMenu1Popup, Qt::DirectConnection);
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(ListView1->viewport()->mapToGlobal(pos)); });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::PopupMenu1Popup);
@@ -179,6 +185,7 @@ void TForm1::ConnectEvents()
             rbTlenClick();
     });
     Label12->installEventFilter(this);
+    PopupMenu1->installEventFilter(this);
 }
 
 QString TForm1::PanelText(int panel) const { return StatusPanels[panel]->text(); }
@@ -248,6 +255,11 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
             PageHiding(static_cast<QWidget *>(watched));
         else if (event->type() == QEvent::Show && !event->spontaneous())
             PageShown(static_cast<QWidget *>(watched));
+    }
+    // While the context menu is open its keys are the menu's (arrows, letters, Esc), not the list's.
+    if (watched == PopupMenu1 && event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
     }
     if (watched == Label12 && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);

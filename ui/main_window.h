@@ -117,8 +117,6 @@ private:
     void SetPanels(const CounterTexts &texts);
     // rbGGClick and rbTlenClick with the network's limit value.
     void ApplyNetworkLimit(int n);
-    // Offers a key typed in the base list (or its in-place editor) to the context menu's shortcuts.
-    bool ListView1ShortcutKey(QKeyEvent *event);
     // lOpisy shows the number of entries, whole.
     void ShowCount(int count);
     void PlaceCount();

@@ -16,7 +16,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -82,8 +81,8 @@ constexpr int kCountLeft = 300;
 class UpdateGuard
 {
 public:
-    explicit UpdateGuard(TListView *list) : m_list(list) { m_list->BeginUpdate(); }
-    ~UpdateGuard() { m_list->EndUpdate(); }
+    explicit UpdateGuard(TListView *list) : m_list(list) { m_list->setUpdatesEnabled(false); }
+    ~UpdateGuard() { m_list->setUpdatesEnabled(true); }
     UpdateGuard(const UpdateGuard &) = delete;
     UpdateGuard &operator=(const UpdateGuard &) = delete;
 
@@ -148,15 +147,12 @@ void TForm1::ListView1SelectItem(int item, bool selected)
     if (!selected || Base->SelCount() > 1)
         return;
     const QByteArray entry = Base->Entry(item);
-    try {
-        Memo2->Clear();
-        Memo2->SetText(entry); // runs Memo1Change, whose counters and Edit1 are replaced below
-        Edit1->SetText(entry);
-        if (cbAutoCopy->isChecked() && !SetClipboardText(Edit1->Text()))
-            return;
-    } catch (...) {
+    Memo2->Clear();
+    Memo2->SetText(entry); // runs Memo1Change, whose counters and Edit1 are replaced below
+    Edit1->SetText(entry);
+    // A clipboard that cannot be written is the one failure here, and it ends the handler.
+    if (cbAutoCopy->isChecked() && !SetClipboardText(Edit1->Text()))
         return;
-    }
     SetPanels(EntryCounters(entry));
 }
 
@@ -164,13 +160,13 @@ void TForm1::u(int)
 {
     // Del and Enter belong to the editor while it is open.
     Usu1->setShortcut(QKeySequence());
-    Zmie1->setShortcut(QKeySequence());
+    Zmie1->setShortcuts(QList<QKeySequence>());
 }
 
 void TForm1::ListView1Edited(int item, QByteArray &s)
 {
     Usu1->setShortcut(QKeySequence(Qt::Key_Delete));
-    Zmie1->setShortcut(QKeySequence(Qt::Key_Enter));
+    Zmie1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     MakeStorable(s);
     ListView1->SetSelected(item, true);
 }
@@ -188,30 +184,6 @@ void TForm1::PopupMenu1Popup()
         action->setEnabled(any);
 }
 
-bool TForm1::ListView1ShortcutKey(QKeyEvent *event)
-{
-    int key = event->key();
-    // Both Enter keys are one key to the menu, and the keypad's arrows and Del are the arrows and Del.
-    if (key == Qt::Key_Return)
-        key = Qt::Key_Enter;
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    const QKeyCombination pressed(modifiers, Qt::Key(key));
-
-    for (QAction *action :
-         {Usu1, Usuwszystkie1, N1, Zmie1, Przeniewgre1, Przeniewd1, N2, Zaznaczwszystkie1, Kopiujdoschowka1}) {
-        // Read now: Usu1 and Zmie1 have no keys while a caption is being edited.
-        const QKeySequence shortcut = action->shortcut();
-        if (shortcut.count() != 1 || shortcut[0] != pressed)
-            continue;
-        PopupMenu1Popup();
-        if (action->isEnabled())
-            action->trigger();
-        return true;
-    }
-    return false;
-}
-
 void TForm1::BitBtn1Click()
 {
     if (Memo2->Length() > 0) {
@@ -227,17 +199,14 @@ void TForm1::BitBtn2Click()
 {
     if (Base->SelCount() == 0)
         return;
-    try {
-        {
-            // Removals raise no events, so all selected entries go in one pass, as if one by one
-            // from the last to the first.
-            const UpdateGuard update(ListView1);
-            ListView1->DeleteSelected();
-        }
-        if (Base->Count() > 0)
-            ListView1->SetSelected(ListView1->TopItem(), true);
-    } catch (...) {
+    {
+        // Removals raise no events, so all selected entries go in one pass, as if one by one from the
+        // last to the first.
+        const UpdateGuard update(ListView1);
+        ListView1->DeleteSelected();
     }
+    if (Base->Count() > 0)
+        ListView1->SetSelected(ListView1->TopItem(), true);
     ShowCount(Base->Count());
     // No list event follows the last removal; the button follows the count here as it does elsewhere.
     BitBtn2->setEnabled(Base->Count() >= 1);
@@ -298,26 +267,23 @@ void TForm1::Edit2Change()
     // Deselecting shows nothing, so the order does not matter; FirstSelected only moves forward.
     for (int i = Base->FirstSelected(); i >= 0; i = Base->FirstSelected())
         ListView1->SetSelected(i, false);
-    try {
-        QByteArray needle;
-        AsciiLowerInto(Edit2->Text(), needle);
-        if (!needle.isEmpty()) {
-            const std::string_view what(needle.constData(), size_t(needle.size()));
-            QByteArray lowered;
-            for (int i = 0; i < Base->Count(); ++i) {
-                AsciiLowerInto(Base->Entry(i), lowered);
-                // The first match is then the only selected entry, so selecting it shows it.
-                if (std::string_view(lowered.constData(), size_t(lowered.size())).find(what) != std::string_view::npos)
-                    ListView1->SetSelected(i, true);
-            }
+    QByteArray needle;
+    AsciiLowerInto(Edit2->Text(), needle);
+    if (!needle.isEmpty()) {
+        const std::string_view what(needle.constData(), size_t(needle.size()));
+        QByteArray lowered;
+        for (int i = 0; i < Base->Count(); ++i) {
+            AsciiLowerInto(Base->Entry(i), lowered);
+            // The first match is then the only selected entry, so selecting it shows it.
+            if (std::string_view(lowered.constData(), size_t(lowered.size())).find(what) != std::string_view::npos)
+                ListView1->SetSelected(i, true);
         }
-        const int first = Base->FirstSelected();
-        m_searchFindsNothing = !needle.isEmpty() && first < 0;
-        ColourSearchBox();
-        if (first >= 0)
-            ListView1->ScrollBy(ListView1->ItemTop(first) - 50);
-    } catch (...) {
     }
+    const int first = Base->FirstSelected();
+    m_searchFindsNothing = !needle.isEmpty() && first < 0;
+    ColourSearchBox();
+    if (first >= 0)
+        ListView1->ScrollBy(ListView1->ItemTop(first) - 50);
 }
 
 void TForm1::ColourSearchBox()

@@ -14,9 +14,8 @@ private slots:
     void isInBase();
     void selection_countsAndFirstSelectedFollowFlags();
     void insertAndRemove_moveFocusAndKeptRows();
-    void removeSelected_keepsOrderAndMovesKeptRows();
+    void removeSelected_keepsOrderAndMovesFocus();
     void append_isOneInsertionForViews();
-    void quietChanges_tellViewsByOneReset();
     void data_showsLineBreaksAsSignAndReadsThemAsLines();
 };
 
@@ -99,36 +98,27 @@ void TestBaseModel::insertAndRemove_moveFocusAndKeptRows()
 {
     BaseModel base;
     base.Append({"a", "b", "c"});
-    int kept = 2;
-    base.Track(&kept);
+    const QPersistentModelIndex kept = base.index(2); // as the list keeps its anchor and its editor's entry
     base.SetFocused(1);
     base.Insert(0, "top");
     QCOMPARE(base.Focused(), 2);
-    QCOMPARE(kept, 3);
+    QCOMPARE(kept.row(), 3);
     base.Insert(4, "end"); // below both
     QCOMPARE(base.Focused(), 2);
-    QCOMPARE(kept, 3);
+    QCOMPARE(kept.row(), 3);
     base.Remove(2); // the focused entry
     QCOMPARE(base.Focused(), -1);
-    QCOMPARE(kept, 2);
+    QCOMPARE(kept.row(), 2);
     base.Remove(2);
-    QCOMPARE(kept, -1);
-    base.Untrack(&kept);
-    kept = 0;
-    base.Insert(0, "x");
-    QCOMPARE(kept, 0);
+    QVERIFY(!kept.isValid());
     base.SetFocused(99);
     QCOMPARE(base.Focused(), -1);
 }
 
-void TestBaseModel::removeSelected_keepsOrderAndMovesKeptRows()
+void TestBaseModel::removeSelected_keepsOrderAndMovesFocus()
 {
     BaseModel base;
     base.Append({"a", "b", "c", "d", "e"});
-    int kept = 4;
-    int gone = 1;
-    base.Track(&kept);
-    base.Track(&gone);
     base.SetFocused(2);
     base.SetSelected(1, true);
     base.SetSelected(3, true);
@@ -138,13 +128,13 @@ void TestBaseModel::removeSelected_keepsOrderAndMovesKeptRows()
     QCOMPARE(base.Entries(), (QList<QByteArray>{"a", "c", "e"}));
     QCOMPARE(base.SelCount(), 0);
     QCOMPARE(base.Focused(), 1);
-    QCOMPARE(kept, 2);
-    QCOMPARE(gone, -1);
+    base.SetSelected(1, true);
+    base.RemoveSelected(); // the focused entry with them
+    QCOMPARE(base.Focused(), -1);
+    base.SetFocused(1);
     base.Clear();
     QCOMPARE(base.Count(), 0);
-    QCOMPARE(kept, -1);
-    base.Untrack(&kept);
-    base.Untrack(&gone);
+    QCOMPARE(base.Focused(), -1);
 }
 
 void TestBaseModel::append_isOneInsertionForViews()
@@ -152,35 +142,11 @@ void TestBaseModel::append_isOneInsertionForViews()
     BaseModel base;
     base.Insert(0, "there");
     QSignalSpy rows(&base, &QAbstractItemModel::rowsInserted);
-    QSignalSpy inserted(&base, &BaseModel::Inserted);
     base.Append({"a", "b", "c"});
     QCOMPARE(rows.count(), 1);
     QCOMPARE(rows.at(0).at(1).toInt(), 1);
     QCOMPARE(rows.at(0).at(2).toInt(), 3);
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(inserted.at(0), (QList<QVariant>{1, 3}));
     QCOMPARE(base.rowCount(), 4);
-}
-
-void TestBaseModel::quietChanges_tellViewsByOneReset()
-{
-    BaseModel base;
-    base.Append({"a", "b", "c", "d"});
-    QSignalSpy removed(&base, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy reset(&base, &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(&base, &BaseModel::Inserted);
-    base.BeginQuiet();
-    base.Remove(0);
-    base.Remove(0);
-    base.Insert(0, "x");       // the list still hears of it, for its event
-    QCOMPARE(base.Count(), 3); // exact meanwhile
-    QCOMPARE(reset.count(), 0);
-    base.EndQuiet();
-    base.EndQuiet(); // once only
-    QCOMPARE(removed.count(), 0);
-    QCOMPARE(reset.count(), 1);
-    QCOMPARE(inserted.count(), 1);
-    QCOMPARE(base.Entries(), (QList<QByteArray>{"x", "c", "d"}));
 }
 
 void TestBaseModel::data_showsLineBreaksAsSignAndReadsThemAsLines()

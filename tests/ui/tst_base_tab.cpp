@@ -257,6 +257,15 @@ void TestBaseTab::contextMenu_enabledBySelection()
     for (QAction *item : MenuItems(f))
         QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
 
+    // While it is open, the keys are the menu's: its items' shortcuts wait until it closes.
+    emit f->ListView1->customContextMenuRequested(QPoint(10, 10));
+    QTRY_VERIFY(f->PopupMenu1->isVisible());
+    QTest::keyClick(f->PopupMenu1, Qt::Key_Delete);
+    QTest::keyClick(f->PopupMenu1, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "b"}));
+    QTest::keyClick(f->PopupMenu1, Qt::Key_Escape);
+    QTRY_VERIFY(!f->PopupMenu1->isVisible());
+
     ClickRow(f, 1, Qt::ControlModifier);
     QCOMPARE(f->ListView1->SelCount(), 0);
     openMenu();
@@ -352,7 +361,7 @@ void TestBaseTab::deleteSelected()
 void TestBaseTab::deleteAll_keepsShownTexts()
 {
     Window w;
-    TForm1 *f = StartOnBase(w, Numbered(200)); // past the removals the view is told one by one
+    TForm1 *f = StartOnBase(w, Numbered(200));
     ClickRow(f, 1);
     QCOMPARE(f->Edit1->Text(), QByteArray("opis 1"));
 

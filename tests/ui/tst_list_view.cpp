@@ -1,19 +1,23 @@
 #include "ui/controls/list_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QProcess>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
-// The list in a shown, active window, with every event written to a log as "C2" (OnChange 2),
-// "S2+" / "S2-" (OnSelectItem), "E2" (OnEditing), "D2:text" (OnEdited, text in UTF-8), so that a
-// test compares the whole order of events at once.
+// The list in a shown, active window, with every signal written to a log as "C2" (change 2),
+// "S2+" / "S2-" (selectItem), "E2" (editing), "D2:text" (edited, text in UTF-8), so that a test
+// compares the whole order of events at once.
 class ListFixture
 {
 public:
@@ -27,21 +31,34 @@ public:
         window.resize(320, 160);
         for (int i = 0; i < entries; ++i)
             list->Insert(i, "entry " + QByteArray::number(i));
-        list->OnChange = [this](int i) { log << u"C%1"_s.arg(i); };
-        list->OnSelectItem = [this](int i, bool s) {
+        QObject::connect(list, &TListView::change, list, [this](int i) { log << u"C%1"_s.arg(i); });
+        QObject::connect(list, &TListView::selectItem, list, [this](int i, bool s) {
             log << u"S%1%2"_s.arg(i).arg(QChar(s ? u'+' : u'-'));
             selCountSeen << list->SelCount();
-        };
-        list->OnEditing = [this](int i) { log << u"E%1"_s.arg(i); };
-        list->OnEdited = [this](int i, QByteArray &s) {
+        });
+        QObject::connect(list, &TListView::editing, list, [this](int i) { log << u"E%1"_s.arg(i); });
+        QObject::connect(list, &TListView::shortcutKeyPressed, list, [this] { ++keysPressed; });
+        QObject::connect(list, &TListView::edited, list, [this](int i, QByteArray &s) {
             log << u"D%1:%2"_s.arg(i).arg(QString::fromLatin1(s));
             captionDuringEdited = list->Caption(i);
-        };
+        });
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         list->setFocus();
         QTRY_VERIFY(list->hasFocus());
+    }
+
+    // An action of the list, as the window's context menu gives it: its key acts while the list or its
+    // editor has the focus.
+    QAction *AddAction(const QKeySequence &key, std::function<void()> run)
+    {
+        auto *action = new QAction(list);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(action, &QAction::triggered, list, std::move(run));
+        list->addAction(action);
+        return action;
     }
 
     QString Log() const { return log.join(u' '); }
@@ -62,7 +79,8 @@ public:
     QStringList log;
     QList<int> selCountSeen;
     QByteArray captionDuringEdited;
-    QWidget window; // after what the handlers write to, so that it goes first
+    int keysPressed = 0; // shortcutKeyPressed
+    QWidget window;      // after what the handlers write to, so that it goes first
     TListView *list = nullptr;
     QLineEdit *other = nullptr;
 };
@@ -86,6 +104,8 @@ private slots:
     void click_handlerEmptyingTheListIsSafe();
     void keys_data();
     void keys();
+    void keys_withNoEntryFocused_data();
+    void keys_withNoEntryFocused();
     void edit_enterAcceptsEscAbandons_data();
     void edit_enterAcceptsEscAbandons();
     void edit_focusLeavingAccepts();
@@ -95,10 +115,11 @@ private slots:
     void edit_typedPolishLettersAreEncoded();
     void edit_f2AndSlowClickOpenTheEditor();
     void edit_removingTheEntryClosesTheEditorSilently();
-    void shortcutHook_inEditor_data();
-    void shortcutHook_inEditor();
-    void shortcutHook_onList();
-    void shortcutHook_overrideSentTwice_runsOnce();
+    void menuKeys_inEditor_data();
+    void menuKeys_inEditor();
+    void menuKeys_onList();
+    void menuKey_overrideSentTwice_runsOnce();
+    void selection_redrawsTheRowsInView();
     void captionWithLineBreaks_keptExactly();
     void scrolling_topItemAndItemTop();
 };
@@ -142,10 +163,7 @@ void tst_list_view::insert_raisesChangeAndShiftsState()
     f.list->SetItemFocused(2);
     f.log.clear();
     int countSeen = -1;
-    f.list->OnChange = [&](int i) {
-        f.log << u"C%1"_s.arg(i);
-        countSeen = f.list->Count();
-    };
+    QObject::connect(f.list, &TListView::change, f.list, [&] { countSeen = f.list->Count(); });
     f.list->Insert(0, "top");
     f.list->Insert(f.list->Count(), "bottom");
     QCOMPARE(f.Log(), u"C0 C4"_s);
@@ -198,11 +216,11 @@ void tst_list_view::delete_adjustsCountsAndFocusWithoutEvents()
 void tst_list_view::deleteSelectedFromLast_keepsViewInStep_data()
 {
     QTest::addColumn<int>("entries");
-    QTest::addColumn<bool>("insideUpdate");
-    QTest::addColumn<bool>("onePass"); // DeleteSelected() instead of Delete() from the last
+    QTest::addColumn<bool>("insideUpdate"); // with the list's redrawing suspended
+    QTest::addColumn<bool>("onePass");      // DeleteSelected() instead of Delete() from the last
     QTest::newRow("few, plain") << 10 << false << false;
     QTest::newRow("few, inside update") << 10 << true << false;
-    QTest::newRow("many, inside update") << 500 << true << false; // past the one-by-one removals
+    QTest::newRow("many, inside update") << 500 << true << false;
     QTest::newRow("few, one pass") << 10 << false << true;
     QTest::newRow("many, one pass inside update") << 500 << true << true;
 }
@@ -220,7 +238,7 @@ void tst_list_view::deleteSelectedFromLast_keepsViewInStep()
     f.list->SetItemFocused(entries - 1);
     f.log.clear();
     if (insideUpdate)
-        f.list->BeginUpdate();
+        f.list->setUpdatesEnabled(false);
     if (onePass) {
         f.list->DeleteSelected();
     } else {
@@ -235,7 +253,7 @@ void tst_list_view::deleteSelectedFromLast_keepsViewInStep()
     QCOMPARE(f.list->SelCount(), 0);
     QCOMPARE(f.list->FirstSelected(), -1);
     if (insideUpdate)
-        f.list->EndUpdate();
+        f.list->setUpdatesEnabled(true);
     QCOMPARE(f.list->model()->rowCount(), 3);
     QCOMPARE(f.list->Caption(0), "entry 0");
     QCOMPARE(f.list->Caption(2), "entry " + QByteArray::number(entries - 1));
@@ -364,10 +382,10 @@ void tst_list_view::click_handlerEmptyingTheListIsSafe()
     ListFixture f(6);
     for (int i : {0, 2, 4})
         f.list->SetSelected(i, true);
-    f.list->OnSelectItem = [&](int, bool selected) {
+    QObject::connect(f.list, &TListView::selectItem, f.list, [&](int, bool selected) {
         if (!selected)
             f.list->ClearAll();
-    };
+    });
     f.Click(5);
     QCOMPARE(f.list->Count(), 0);
     QCOMPARE(f.list->SelCount(), 0);
@@ -417,6 +435,27 @@ void tst_list_view::keys()
         QCOMPARE(f.list->ItemFocused(), focusedAfter);
     }
     QVERIFY(!f.list->IsEditing());
+}
+
+void tst_list_view::keys_withNoEntryFocused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("landsOn");
+    QTest::newRow("down") << int(Qt::Key_Down) << 0;
+    QTest::newRow("up") << int(Qt::Key_Up) << 0;
+    QTest::newRow("home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 9;
+    QTest::newRow("space") << int(Qt::Key_Space) << -1;
+}
+
+void tst_list_view::keys_withNoEntryFocused()
+{
+    QFETCH(int, key);
+    QFETCH(int, landsOn);
+    ListFixture f(10);
+    QTest::keyClick(f.list, Qt::Key(key));
+    QCOMPARE(f.list->ItemFocused(), landsOn);
+    QCOMPARE(f.SelectedRows(), landsOn < 0 ? QList<int>{} : QList<int>{landsOn});
 }
 
 void tst_list_view::edit_enterAcceptsEscAbandons_data()
@@ -493,11 +532,11 @@ void tst_list_view::edit_closingTheWindowDropsTheEdit()
 void tst_list_view::edit_storesWhatTheHandlerLeaves()
 {
     ListFixture f(3);
-    f.list->OnEdited = [&](int i, QByteArray &s) {
+    QObject::connect(f.list, &TListView::edited, f.list, [&](int i, QByteArray &s) {
         f.list->SetSelected(i, true); // as the window does: the events run inside the handler
         f.list->Insert(0, "above");
         s += "!";
-    };
+    });
     f.list->EditCaption(1);
     QTest::keyClicks(f.list->InPlaceEditor(), u"a"_s);
     QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Return);
@@ -556,42 +595,57 @@ void tst_list_view::edit_removingTheEntryClosesTheEditorSilently()
     QCOMPARE(f.list->Count(), 1);
     QCOMPARE(f.list->Caption(0), "entry 2");
     QVERIFY(f.list->hasFocus());
+
+    // So with every selected entry removed in one pass.
+    f.list->Insert(1, "entry 3");
+    f.list->EditCaption(0);
+    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
+    QTest::keyClicks(f.list->InPlaceEditor(), u"lost"_s);
+    f.list->SetSelected(0, true);
+    f.log.clear();
+    f.list->DeleteSelected();
+    QVERIFY(!f.list->IsEditing());
+    QCOMPARE(f.Log(), QString());
+    QCOMPARE(f.list->Count(), 1);
+    QCOMPARE(f.list->Caption(0), "entry 3");
+    QVERIFY(f.list->hasFocus());
 }
 
-void tst_list_view::shortcutHook_inEditor_data()
+void tst_list_view::menuKeys_inEditor_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::addColumn<bool>("used");
+    QTest::addColumn<int>("action"); // 1: an enabled action has the key, 0: a disabled one, -1: none
     QTest::addColumn<QString>("textAfter");
 
     const auto none = Qt::KeyboardModifiers(Qt::NoModifier);
     const auto ctrl = Qt::KeyboardModifiers(Qt::ControlModifier);
-    QTest::newRow("ctrl+a used") << int(Qt::Key_A) << ctrl << true << u"abc"_s;
-    QTest::newRow("ctrl+c used") << int(Qt::Key_C) << ctrl << true << u"abc"_s;
-    QTest::newRow("delete used") << int(Qt::Key_Delete) << none << true << u"abc"_s;
-    QTest::newRow("delete declined") << int(Qt::Key_Delete) << none << false << u"ac"_s;
-    QTest::newRow("letter declined") << int(Qt::Key_X) << none << false << u"axc"_s;
-    QTest::newRow("up declined, passed up by the editor") << int(Qt::Key_Up) << none << false << u"abc"_s;
-    QTest::newRow("ctrl+down declined") << int(Qt::Key_Down) << ctrl << false << u"abc"_s;
+    QTest::newRow("ctrl+a to the action") << int(Qt::Key_A) << ctrl << 1 << u"abc"_s;
+    QTest::newRow("ctrl+c to the action") << int(Qt::Key_C) << ctrl << 1 << u"abc"_s;
+    QTest::newRow("ctrl+delete to the action") << int(Qt::Key_Delete) << ctrl << 1 << u"abc"_s;
+    QTest::newRow("delete to the action") << int(Qt::Key_Delete) << none << 1 << u"abc"_s;
+    QTest::newRow("delete of a disabled action, used up") << int(Qt::Key_Delete) << none << 0 << u"abc"_s;
+    QTest::newRow("ctrl+a of a disabled action, used up") << int(Qt::Key_A) << ctrl << 0 << u"abc"_s;
+    QTest::newRow("delete, no action") << int(Qt::Key_Delete) << none << -1 << u"ac"_s;
+    QTest::newRow("letter, no action") << int(Qt::Key_X) << none << -1 << u"axc"_s;
+    QTest::newRow("up, passed up by the editor") << int(Qt::Key_Up) << none << -1 << u"abc"_s;
+    QTest::newRow("ctrl+down, no action") << int(Qt::Key_Down) << ctrl << -1 << u"abc"_s;
 }
 
-void tst_list_view::shortcutHook_inEditor()
+// While the in-place editor is open, the list's actions keep their keys: the editor neither acts on
+// them nor claims them.
+void tst_list_view::menuKeys_inEditor()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    QFETCH(bool, used);
+    QFETCH(int, action);
     QFETCH(QString, textAfter);
 
     ListFixture f(2);
     f.list->SetCaption(0, "abc");
-    QList<QKeyCombination> offered;
-    f.list->OnShortcutKey = [&](QKeyEvent *e) {
-        if (e->key() == Qt::Key_Control) // the modifier's own key press is offered too
-            return false;
-        offered << e->keyCombination();
-        return used;
-    };
+    int runs = 0;
+    if (action >= 0)
+        f.AddAction(QKeyCombination(modifiers, Qt::Key(key)), [&] { ++runs; })->setEnabled(action == 1);
     f.list->EditCaption(0);
     QLineEdit *editor = f.list->InPlaceEditor();
     QTRY_VERIFY(editor->hasFocus());
@@ -599,10 +653,11 @@ void tst_list_view::shortcutHook_inEditor()
     QApplication::clipboard()->setText(u"before"_s);
 
     QTest::keyClick(editor, Qt::Key(key), modifiers);
-    QCOMPARE(offered, QList<QKeyCombination>{QKeyCombination(modifiers, Qt::Key(key))});
+    QCOMPARE(runs, action == 1 ? 1 : 0);
+    QCOMPARE(f.keysPressed, action >= 0 ? 1 : 0); // told before the action, enabled or not
     QCOMPARE(editor->text(), textAfter);
     QCOMPARE(QApplication::clipboard()->text(), u"before"_s);
-    if (used)
+    if (action >= 0)
         QCOMPARE(editor->selectedText(), u"b"_s);
     QVERIFY(f.list->IsEditing());
     // Keys the editor does not use do not move the list's cursor either.
@@ -610,63 +665,101 @@ void tst_list_view::shortcutHook_inEditor()
     QCOMPARE(f.list->SelCount(), 0);
 }
 
-void tst_list_view::shortcutHook_onList()
+void tst_list_view::menuKeys_onList()
 {
     ListFixture f(4);
     f.Click(1);
-    int calls = 0;
-    f.list->OnShortcutKey = [&](QKeyEvent *e) {
-        ++calls;
-        return e->key() == Qt::Key_Down || e->key() == Qt::Key_Return;
-    };
+    int runs = 0;
+    f.AddAction(QKeySequence(Qt::Key_Down), [&] { ++runs; });
     f.log.clear();
     QTest::keyClick(f.list, Qt::Key_Down);
-    QCOMPARE(calls, 1);
+    QCOMPARE(runs, 1);
     QCOMPARE(f.list->ItemFocused(), 1);
     QCOMPARE(f.Log(), QString());
 
-    // The hook may open the editor on Enter. Sent through the window as the platform does, the key
-    // press then goes on to the editor, which now has the focus; it must not accept the new edit.
-    f.list->OnShortcutKey = [&](QKeyEvent *e) {
-        ++calls;
-        if (e->key() != Qt::Key_Return)
-            return false;
-        f.list->EditCaption(f.list->FirstSelected());
-        return true;
-    };
-    calls = 0;
+    // An action may open the editor on Enter. Sent through the window as the platform does, the key
+    // press must not go on to the editor, which now has the focus, and accept the new edit.
+    f.AddAction(QKeySequence(Qt::Key_Return), [&] { f.list->EditCaption(f.list->FirstSelected()); });
     QTest::keyClick(f.window.windowHandle(), Qt::Key_Return);
-    QCOMPARE(calls, 1);
     QVERIFY(f.list->IsEditing());
     QVERIFY(f.list->InPlaceEditor()->hasFocus());
     QCOMPARE(f.Log(), u"E1"_s);
 
-    // A key the editor lets pass to its parents is not offered a second time by the list.
-    calls = 0;
+    // A key the editor lets pass to its parents reaches the action once.
+    runs = 0;
+    f.keysPressed = 0;
     QTest::keyClick(f.window.windowHandle(), Qt::Key_Down);
-    QCOMPARE(calls, 1);
+    QCOMPARE(runs, 1);
+    QCOMPARE(f.keysPressed, 1);
     QCOMPARE(f.list->ItemFocused(), 1);
     QVERIFY(f.list->IsEditing());
 }
 
-// On X11 Qt sends one key press's ShortcutOverride twice, the second after the first's hook ran (one
-// Delete took two entries); the hook runs once per key press all the same, and again for the next press.
-void tst_list_view::shortcutHook_overrideSentTwice_runsOnce()
+// On X11 a key press's ShortcutOverride could reach the list twice (one Delete took two entries while the
+// list ran its own shortcut hook on it); an action's key runs the action once per press, and again for
+// the next press. Under X11 the press is a real one, through the X server.
+void tst_list_view::menuKey_overrideSentTwice_runsOnce()
 {
     ListFixture f(4);
+    int runs = 0;
+    f.AddAction(QKeySequence(Qt::Key_Delete), [&] {
+        ++runs;
+        f.list->Delete(f.list->FirstSelected());
+    });
     f.Click(1);
-    int calls = 0;
-    f.list->OnShortcutKey = [&](QKeyEvent *e) {
-        ++calls;
-        return e->key() == Qt::Key_Delete;
-    };
     for (int press = 1; press <= 2; ++press) {
-        for (const QEvent::Type type :
-             {QEvent::ShortcutOverride, QEvent::ShortcutOverride, QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent event(type, Qt::Key_Delete, Qt::NoModifier);
-            QApplication::sendEvent(f.list, &event);
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(f.list, &override);
         }
-        QCOMPARE(calls, press);
+        QCOMPARE(runs, press - 1);
+        if (QGuiApplication::platformName() == u"xcb"_s)
+            QCOMPARE(QProcess::execute(u"xdotool"_s, {u"key"_s, u"Delete"_s}), 0);
+        else
+            QTest::keyClick(f.window.windowHandle(), Qt::Key_Delete);
+        QTRY_COMPARE(runs, press);
+        QCOMPARE(f.list->Count(), 4 - press);
+        f.list->SetSelected(0, true);
+    }
+    QTest::qWait(100);
+    QCOMPARE(runs, 2);
+    QCOMPARE(f.list->Count(), 2);
+}
+
+// Collects what a widget paints.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// What the user sees: a row whose selected flag flips is drawn again, wherever the list is scrolled to.
+void tst_list_view::selection_redrawsTheRowsInView()
+{
+    ListFixture f(60);
+    f.list->ScrollBy(f.list->ItemTop(30));
+    QCOMPARE(f.list->TopItem(), 30);
+    const int rowHeight = f.list->ItemTop(31) - f.list->ItemTop(30);
+    const int lastShown = 30 + f.list->viewport()->height() / rowHeight; // the last one partly
+    QVERIFY(f.list->ItemTop(lastShown) < f.list->viewport()->height());
+    PaintWatch watch(f.list->viewport());
+    for (int row : {30, 31, lastShown}) {
+        for (bool selected : {true, false}) {
+            QTest::qWait(20);
+            watch.painted = QRegion();
+            f.list->SetSelected(row, selected);
+            QTRY_VERIFY2(watch.painted.intersects(f.list->visualRect(f.list->model()->index(row, 0))),
+                         qPrintable(QString::number(row)));
+        }
     }
 }
 

@@ -1,10 +1,11 @@
 #include "list_view.h"
 
+#include "list_reader_bridge.h"
 #include "text/codec.h"
 
-#include <QAccessible>
-#include <QApplication>
+#include <QAction>
 #include <QFocusEvent>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,58 +14,35 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
-#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
-
-// Up to this many removals inside one BeginUpdate/EndUpdate are told to the view one by one; past
-// it the view is reset once at the end, which keeps deleting every entry of a large base linear.
-constexpr int kRemovalsToldOneByOne = 64;
 
 // The one column's width; rows are as wide as the list, and never narrower than this.
 constexpr int kMinimumRowWidth = 290;
 
-// Up to this many entries whose selected flag flipped in one gesture are told to Qt's accessibility
-// one by one; past it, that the list's selection changed.
-constexpr int kSelectionChangesToldOneByOne = 16;
-
-// Whether a screen reader listens: Qt's platform says so, or Qt was last told so through
-// QAccessible::setActive (as the platform's bridge does when a reader starts).
-class ReaderWatch : public QAccessible::ActivationObserver
-{
-public:
-    static bool Listening()
-    {
-        static ReaderWatch *const watch = new ReaderWatch; // lives to the end, as Qt's list of observers
-        return watch->m_active || QAccessible::isActive();
-    }
-    void accessibilityActiveChanged(bool active) override { m_active = active; }
-
-private:
-    ReaderWatch() { QAccessible::installActivationObserver(this); }
-    bool m_active = false;
-};
-
 } // namespace
 
-// Draws a row from the base's selected flags and focus, not from Qt's selection model (which may lag
-// behind until the gesture's end). The view stretches every row to its width, so the highlight covers
-// the whole row; the focused row gets a dotted frame around all of it while the list has the focus.
+// Draws a row from the base's selected flags and focus (Qt's selection model lags behind them until the
+// gesture's end), and makes the in-place editor: a line box over the caption, after the image.
 class TListView::Delegate : public QStyledItemDelegate
 {
 public:
     explicit Delegate(TListView *view) : QStyledItemDelegate(view), m_view(view) {}
 
+    // The view stretches every row to its width, so the highlight covers the whole row; the focused row
+    // gets a dotted frame around all of it while the list has the focus.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QStyleOptionViewItem opt(option);
         opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        const int row = index.row();
-        const bool selected = m_view->m_base->Selected(row);
+        const bool selected = m_view->Selected(index.row());
         if (selected)
             opt.state |= QStyle::State_Selected;
         QStyledItemDelegate::paint(painter, opt, index);
-        if (row == m_view->m_base->Focused() && m_view->hasFocus()) {
+        if (index.row() == m_view->ItemFocused() && m_view->hasFocus()) {
             painter->save();
             const QPalette::ColorGroup group = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
             painter->setPen(
@@ -80,6 +58,50 @@ public:
         return QSize(kMinimumRowWidth, m_view->RowHeight());
     }
 
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        emit m_view->editing(index.row());
+        auto *editor = new QLineEdit(parent);
+        editor->setObjectName(QStringLiteral("InPlaceEditor"));
+        editor->setAccessibleName(QStringLiteral("Opis")); // named by the list's one column
+        m_view->m_editor = editor;
+        m_view->m_editIndex = index;
+        return editor;
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (editor == m_view->m_editor)
+            m_view->m_editor = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    // The caption as stored (Windows-1250, its line breaks as LF), not as the list draws it.
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(DecodeText(m_view->Caption(index.row())));
+    }
+
+    // Accepting: the handlers run with the caption still the old one, and may change the text; they
+    // may also insert or remove entries, and the text goes to the entry where it is then.
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        QByteArray s = EncodeText(static_cast<QLineEdit *>(editor)->text());
+        const QPersistentModelIndex entry(index);
+        emit m_view->edited(index.row(), s);
+        if (entry.isValid())
+            m_view->SetCaption(entry.row(), s);
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        const QRect row = option.rect;
+        const int left = row.left() + m_view->iconSize().width() + 4;
+        const int height = qMax(row.height(), editor->minimumSizeHint().height());
+        const int width = qMax(row.right() + 1 - left, 8 * m_view->fontMetrics().averageCharWidth());
+        editor->setGeometry(left, row.center().y() - height / 2, width, height);
+    }
+
 protected:
     // The list's image stands before every caption; the base itself holds text only.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -92,23 +114,63 @@ protected:
         }
     }
 
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = static_cast<QWidget *>(object);
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            // The list's keys come before the editor's own (its Ctrl+A, Ctrl+C, Del): the editor does not
+            // claim them, so they go to the list's actions; one that no enabled action took is used up.
+            if (m_view->IsMenuKey(key)) {
+                event->ignore();
+                return true;
+            }
+            if (event->type() != QEvent::KeyPress)
+                break;
+            // Enter accepts at once (Qt's delegate waits for the next turn of the event loop), so that the
+            // handlers have run before the next key.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor);
+                return true;
+            }
+            // Tab leaves the editor for the next control, accepting; Qt's delegate would edit the next entry.
+            if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+                return false;
+            break;
+        }
+        case QEvent::FocusOut:
+            // The window is closing (it is marked hidden before its focus goes): its handlers must not run
+            // any more, possibly from its destructor, and the edit is dropped.
+            if (m_view->window()->isHidden()) {
+                emit closeEditor(editor, RevertModelCache);
+                return false;
+            }
+            break;
+        default:
+            break;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     TListView *m_view;
 };
 
 TListView::TListView(QWidget *parent) : QListView(parent)
 {
-    // Made here, not in the initialiser list: adding a child sends the list an event, and event()
-    // reads members that must be initialised by then.
-    m_delegate = new Delegate(this);
-    m_slowClickTimer = new QTimer(this);
-    setItemDelegate(m_delegate);
-    // The gestures are the list's own (below); Qt's selection model only mirrors the base's flags,
-    // and its mode tells a screen reader that several entries may be selected.
+    setItemDelegate(new Delegate(this));
+    m_bridge = new ListReaderBridge(this);
+    // The gestures are the list's own (below); Qt's selection model only mirrors the base's flags, and
+    // its mode tells a screen reader that several entries may be selected.
     setSelectionMode(ExtendedSelection);
-    setEditTriggers(NoEditTriggers);
-    // The list scrolls where its gestures ask, not wherever Qt's current index goes.
+    setEditTriggers(SelectedClicked | EditKeyPressed);
+    // The list scrolls where its gestures ask, not wherever Qt's current index goes; typed text is no
+    // search here.
     setAutoScroll(false);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
     setUniformItemSizes(true);
     setLayoutMode(SinglePass);
     // A report view scrolls in whole rows: the top row is always shown whole.
@@ -118,194 +180,93 @@ TListView::TListView(QWidget *parent) : QListView(parent)
     setTextElideMode(Qt::ElideRight);
     setDragEnabled(false);
     SetBase(new BaseModel(this));
-    ReaderWatch::Listening(); // starts watching for a screen reader
-
-    m_slowClickTimer->setSingleShot(true);
-    connect(m_slowClickTimer, &QTimer::timeout, this, [this] {
-        const int row = m_slowClickIndex;
-        m_slowClickIndex = -1;
-        if (row >= 0 && row == m_base->Focused() && Selected(row) && !IsEditing() && hasFocus())
-            EditCaption(row);
-    });
 }
 
 TListView::~TListView()
 {
-    // Closing the editor during destruction must not call back into a half-destroyed window.
+    // An editor losing the focus while the list goes must not call back into a half-destroyed window.
     if (m_editor)
-        m_editor->removeEventFilter(this);
-    m_editor = nullptr;
-    if (m_base) {
-        for (int *row : {&m_anchor, &m_editIndex, &m_acceptIndex, &m_slowClickIndex})
-            m_base->Untrack(row);
-    }
+        m_editor->removeEventFilter(itemDelegate());
 }
 
 void TListView::SetBase(BaseModel *base)
 {
     if (!base || base == m_base)
         return;
-    FinishEdit(false);
+    DropEdit();
     BaseModel *old = m_base;
-    if (old) {
+    if (old)
         disconnect(old, nullptr, this, nullptr);
-        for (int *row : {&m_anchor, &m_editIndex, &m_acceptIndex, &m_slowClickIndex})
-            old->Untrack(row);
-    }
     m_base = base;
-    m_anchor = m_editIndex = m_acceptIndex = m_slowClickIndex = -1;
-    for (int *row : {&m_anchor, &m_editIndex, &m_acceptIndex, &m_slowClickIndex})
-        m_base->Track(row);
     QItemSelectionModel *oldSelection = selectionModel();
     setModel(m_base);
     delete oldSelection; // setModel makes a new one and leaves the old to its caller
-    connect(m_base, &BaseModel::Inserted, this, &TListView::OnInserted);
-    connect(m_base, &BaseModel::TextChanged, this, &TListView::RaiseChange);
-    connect(m_base, &QAbstractItemModel::modelReset, this, &TListView::OnReset);
+    // After the views heard of it: a new entry (the last of many appended at once), a new caption.
+    connect(m_base, &QAbstractItemModel::rowsInserted, this, [this](auto, int, int last) { emit change(last); });
+    connect(m_base, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &at) { emit change(at.row()); });
+    connect(m_base, &QAbstractItemModel::modelAboutToBeReset, this, &TListView::DropEdit);
+    m_bridge->SetBase(m_base);
     if (old && old->parent() == this)
         delete old;
-    m_qtSelectionStale = true;
-    m_manySelectionChanges = true;
-    ScheduleQtSync();
-}
-int TListView::Count() const
-{
-    return m_base->Count();
 }
 
-QByteArray TListView::Caption(int index) const
+// The base leaves no entry focused where Qt would move its current index to a neighbour (and tell a
+// screen reader so); an editor goes with its entry, silently, and leaves the focus in the list.
+void TListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
 {
-    return m_base->Entry(index);
-}
-
-void TListView::SetCaption(int index, const QByteArray &caption)
-{
-    m_base->SetEntry(index, caption); // OnChange through TextChanged
-}
-
-void TListView::Insert(int index, QByteArray caption)
-{
-    m_base->Insert(index, std::move(caption)); // OnChange through Inserted
-}
-
-void TListView::OnInserted(int /*first*/, int last)
-{
-    if (m_editor)
-        PlaceEditor();
-    // Rows moved: selection changes noted by row number no longer name the right entries.
-    if (!m_selectionChanges.isEmpty())
-        m_manySelectionChanges = true;
-    ScheduleQtSync();
-    RaiseChange(last);
-}
-
-void TListView::OnReset()
-{
-    m_qtSelectionStale = true;
-    m_manySelectionChanges = true;
-    if (m_editor)
-        PlaceEditor();
-    ScheduleQtSync();
-}
-
-void TListView::Delete(int index)
-{
-    if (index < 0 || index >= Count())
-        return;
-    if (index == m_editIndex)
-        FinishEdit(false);
-    if (index == m_base->Focused() && selectionModel()) {
-        // Qt would move its current index to a neighbour and announce it; the list leaves no entry
-        // focused.
+    if (m_editIndex.isValid() && m_editIndex.row() >= start && m_editIndex.row() <= end)
+        DropEdit();
+    const int current = currentIndex().row();
+    if (current >= start && current <= end) {
         const QSignalBlocker blocker(selectionModel());
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
-    if (m_updateDepth > 0 && ++m_removalsInUpdate > kRemovalsToldOneByOne)
-        m_base->BeginQuiet();
-    const bool wasSelected = m_base->Selected(index);
-    m_base->Remove(index);
-    if (wasSelected || !m_selectionChanges.isEmpty()) {
-        m_qtSelectionStale = true;
-        m_manySelectionChanges = true;
-    }
-    ScheduleQtSync();
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void TListView::reset()
+{
+    QListView::reset();
+    SyncCurrent();
+}
+
+void TListView::DropEdit()
+{
     if (m_editor)
-        PlaceEditor();
-}
-
-void TListView::DeleteSelected()
-{
-    if (m_base->SelCount() == 0)
-        return;
-    if (m_editIndex >= 0 && Selected(m_editIndex))
-        FinishEdit(false);
-    m_base->RemoveSelected(); // the kept rows follow; a reset tells the view (OnReset)
-    m_qtSelectionStale = true;
-    m_manySelectionChanges = true;
-    ScheduleQtSync();
-    if (m_editor)
-        PlaceEditor();
-}
-
-void TListView::ClearAll()
-{
-    FinishEdit(false);
-    m_slowClickTimer->stop();
-    m_base->Clear();
-    m_base->SetFocused(-1);
-    m_qtSelectionStale = true;
-    m_manySelectionChanges = true;
-    ScheduleQtSync();
-}
-
-bool TListView::Selected(int index) const
-{
-    return m_base->Selected(index);
+        closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TListView::SetSelected(int index, bool selected)
 {
-    if (!StoreSelected(index, selected))
-        return;
-    RepaintRow(index);
-    RaiseChange(index);
-    RaiseSelect(index, selected);
-}
-
-bool TListView::StoreSelected(int index, bool selected)
-{
     if (!m_base->SetSelected(index, selected))
-        return false;
-    NoteSelectionChange(index);
-    return true;
+        return;
+    m_bridge->SelectionChanged(index);
+    RepaintRow(index);
+    emit change(index);
+    emit selectItem(index, selected);
 }
 
+// Qt's current index is the focused entry, for its edit triggers and its keyboard moves. Quietly: the
+// list repaints itself, and the bridge tells a screen reader once the gesture is over.
 void TListView::StoreFocus(int index)
 {
     m_base->SetFocused(index);
-    ScheduleQtSync();
+    SyncCurrent();
+    m_bridge->FocusChanged();
 }
 
-int TListView::SelCount() const
+void TListView::SyncCurrent()
 {
-    return m_base->SelCount();
-}
-
-int TListView::FirstSelected() const
-{
-    return m_base->FirstSelected();
-}
-
-int TListView::ItemFocused() const
-{
-    return m_base->Focused();
+    const QSignalBlocker blocker(selectionModel());
+    const int focused = m_base->Focused();
+    selectionModel()->setCurrentIndex(focused >= 0 ? m_base->index(focused) : QModelIndex(),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 void TListView::SetItemFocused(int index)
 {
-    if (index < -1 || index >= Count())
-        return;
-    MoveFocus(index);
+    if (index >= -1 && index < Count())
+        FocusAndSelect(index, Selected(index));
 }
 
 int TListView::RowHeight() const
@@ -317,24 +278,13 @@ int TListView::TopItem() const
 {
     if (Count() == 0)
         return -1;
-    FlushRemovals();
+    // The list scrolls by whole rows: the top edge is a row's top (visualRect lays the rows out first).
     const QRect first = visualRect(m_base->index(0));
-    if (first.height() <= 0 || first.top() >= 0)
-        return 0;
-    return qBound(0, -first.top() / first.height(), Count() - 1);
-}
-
-int TListView::ItemTop(int index) const
-{
-    if (index < 0 || index >= Count())
-        return 0;
-    FlushRemovals();
-    return visualRect(m_base->index(index)).top();
+    return first.height() > 0 ? qBound(0, -first.top() / first.height(), Count() - 1) : 0;
 }
 
 void TListView::ScrollBy(int dy)
 {
-    FlushRemovals();
     executeDelayedItemsLayout();
     // The distance goes to the nearest whole number of rows (half a row and more rounds away from 0).
     const int row = RowHeight();
@@ -343,160 +293,22 @@ void TListView::ScrollBy(int dy)
     bar->setValue(bar->value() + rows);
 }
 
-void TListView::BeginUpdate()
-{
-    if (m_updateDepth++ == 0) {
-        m_removalsInUpdate = 0;
-        viewport()->setUpdatesEnabled(false);
-    }
-}
-
-void TListView::EndUpdate()
-{
-    if (m_updateDepth == 0 || --m_updateDepth > 0)
-        return;
-    FlushRemovals();
-    viewport()->setUpdatesEnabled(true);
-    viewport()->update();
-    PlaceEditor();
-}
-
-void TListView::FlushRemovals() const
-{
-    m_base->EndQuiet();
-}
-
 void TListView::SetItemIcon(const QIcon &icon)
 {
     m_icon = icon;
     viewport()->update();
 }
 
-// Events ------------------------------------------------------------------------------------------
-
-void TListView::RaiseChange(int index)
-{
-    if (OnChange)
-        OnChange(index);
-}
-
-void TListView::RaiseSelect(int index, bool selected)
-{
-    if (OnSelectItem)
-        OnSelectItem(index, selected);
-}
-
+// Only a row in view is drawn again: finding where a row stands costs more than the rest of its change,
+// which a select all makes 100,000 times. The list scrolls by whole rows, its scroll bar counting them,
+// and no row is less than a pixel high.
 void TListView::RepaintRow(int index)
 {
-    if (m_updateDepth > 0 || m_base->IsQuiet() || !isVisible() || index < 0 || index >= Count())
+    const int below = index - verticalScrollBar()->value(); // rows below the top one
+    const int height = viewport()->height();
+    if (below < 0 || below > height || below > height / RowHeight() || index >= Count() || !isVisible())
         return;
     viewport()->update(visualRect(m_base->index(index)));
-}
-
-// Qt's current index, selection model and accessibility -------------------------------------------
-//
-// The base's flags change entry by entry inside a gesture (100,000 times for a select all), far too
-// often to move Qt's selection model each time: it keeps ranges that it never joins, and would grow
-// and compare them at every step. So the changes are noted, and once the gesture's events have run
-// (the next turn of the event loop) Qt is brought in step in one go.
-
-void TListView::ScheduleQtSync()
-{
-    if (m_syncPosted)
-        return;
-    m_syncPosted = true;
-    QMetaObject::invokeMethod(this, &TListView::SyncQt, Qt::QueuedConnection);
-}
-
-void TListView::NoteSelectionChange(int index)
-{
-    m_qtSelectionStale = true;
-    if (!m_manySelectionChanges && !m_selectionChanges.contains(index)) {
-        if (m_selectionChanges.size() < kSelectionChangesToldOneByOne)
-            m_selectionChanges.append(index);
-        else
-            m_manySelectionChanges = true;
-    }
-    ScheduleQtSync();
-}
-
-// Qt's selection model as the base's flags: one range for each run of selected entries. Its signals
-// are held back: the list paints from the base's flags, and tells accessibility itself (SyncQt).
-void TListView::SyncQtSelection()
-{
-    QItemSelectionModel *qt = selectionModel();
-    QItemSelection selection;
-    for (int i = m_base->FirstSelected(); i >= 0;) {
-        int end = i;
-        while (end + 1 < Count() && m_base->Selected(end + 1))
-            ++end;
-        selection.append(QItemSelectionRange(m_base->index(i), m_base->index(end)));
-        i = m_base->NextSelected(end + 1);
-    }
-    const QSignalBlocker blocker(qt);
-    // Two steps, each against an empty selection: Qt compares the old and new ranges pairwise.
-    qt->select(QItemSelection(), QItemSelectionModel::Clear);
-    if (!selection.isEmpty())
-        qt->select(selection, QItemSelectionModel::Select);
-    m_qtSelectionStale = false;
-}
-
-void TListView::SyncQt()
-{
-    m_syncPosted = false;
-    if (m_base->IsQuiet())
-        FlushRemovals();
-    QItemSelectionModel *qt = selectionModel();
-    if (!qt)
-        return;
-    // Only a screen reader reads Qt's selection model (the list paints from the base): without one
-    // listening, the ranges of a large scattered selection are not worth building. They are built
-    // as soon as one listens.
-    const bool reader = ReaderWatch::Listening();
-    if (reader && m_qtSelectionStale)
-        SyncQtSelection();
-
-    const int focused = m_base->Focused();
-    const QModelIndex current = focused >= 0 ? m_base->index(focused) : QModelIndex();
-    bool announce = std::exchange(m_announceFocus, false);
-    if (qt->currentIndex() != current) {
-        // Quietly: QListView would tell accessibility only when Qt's platform has a reader, and the
-        // list tells it below, once the selection is in step too.
-        const QSignalBlocker blocker(qt);
-        qt->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        announce = true;
-    }
-    const QList<int> changes = std::exchange(m_selectionChanges, {});
-    const bool many = std::exchange(m_manySelectionChanges, false);
-    if (!reader)
-        return;
-
-    // The entry the keyboard cursor landed on, while the list has the keyboard focus.
-    if (announce && current.isValid() && hasFocus()) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        event.setChild(focused);
-        QAccessible::updateAccessibility(&event);
-    }
-    if (many) {
-        QAccessibleEvent event(this, QAccessible::SelectionWithin);
-        QAccessible::updateAccessibility(&event);
-    }
-    // The entries whose flag flipped, each with its new state; after many changes, the focused
-    // entry's state, or without one the first selected entry's (as Qt's own list tells the first
-    // entry of a range).
-    QList<int> told = many ? QList<int>() : changes;
-    if (many) {
-        const int first = focused >= 0 ? focused : m_base->FirstSelected();
-        if (first >= 0)
-            told.append(first);
-    }
-    for (const int row : std::as_const(told)) {
-        if (row < 0 || row >= Count())
-            continue;
-        QAccessibleEvent event(this, m_base->Selected(row) ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
-        event.setChild(row);
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 // Selection gestures ------------------------------------------------------------------------------
@@ -511,22 +323,22 @@ void TListView::DeselectAllBut(int keep, int lo, int hi)
         }
         if (i != keep)
             SetSelected(i, false);
-        if (!range && m_base->SelCount() == (Selected(keep) ? 1 : 0))
+        if (!range && SelCount() == (Selected(keep) ? 1 : 0))
             break;
         i = m_base->NextSelected(i + 1);
     }
 }
 
-// Gives the entry the focus and sets its selected flag in one state change: one OnChange, then
-// OnSelectItem when the flag flipped. The entry losing the focus raises its OnChange first.
+// Gives the entry the focus and sets its selected flag in one state change: one change(), then
+// selectItem() when the flag flipped. The entry losing the focus raises its change() first.
 void TListView::FocusAndSelect(int index, bool selected)
 {
-    const int old = m_base->Focused();
+    const int old = ItemFocused();
     if (old != index) {
         StoreFocus(-1);
         if (old >= 0 && old < Count()) {
             RepaintRow(old);
-            RaiseChange(old);
+            emit change(old);
         }
         if (index < 0 || index >= Count())
             return;
@@ -534,18 +346,15 @@ void TListView::FocusAndSelect(int index, bool selected)
     }
     if (index < 0 || index >= Count())
         return;
-    const bool flips = StoreSelected(index, selected);
+    const bool flips = m_base->SetSelected(index, selected);
     if (old == index && !flips)
         return;
-    RepaintRow(index);
-    RaiseChange(index);
     if (flips)
-        RaiseSelect(index, selected);
-}
-
-void TListView::MoveFocus(int index)
-{
-    FocusAndSelect(index, Selected(index));
+        m_bridge->SelectionChanged(index);
+    RepaintRow(index);
+    emit change(index);
+    if (flips)
+        emit selectItem(index, selected);
 }
 
 void TListView::SelectOnly(int index)
@@ -554,7 +363,7 @@ void TListView::SelectOnly(int index)
     if (index >= Count())
         return;
     FocusAndSelect(index, true);
-    m_anchor = index;
+    m_anchor = m_base->index(index);
 }
 
 void TListView::SelectRange(int from, int to, bool clearOthers)
@@ -563,7 +372,7 @@ void TListView::SelectRange(int from, int to, bool clearOthers)
     const int hi = qMin(Count() - 1, qMax(from, to));
     if (clearOthers)
         DeselectAllBut(-1, lo, hi);
-    MoveFocus(to);
+    SetItemFocused(to);
     for (int i = lo; i <= hi && i < Count(); ++i)
         SetSelected(i, true);
 }
@@ -572,369 +381,137 @@ void TListView::SelectRange(int from, int to, bool clearOthers)
 void TListView::ActOnRow(int target, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ShiftModifier) {
-        if (m_anchor < 0 || m_anchor >= Count())
-            m_anchor = m_base->Focused() >= 0 ? m_base->Focused() : target;
-        SelectRange(m_anchor, target, !(modifiers & Qt::ControlModifier));
+        if (!m_anchor.isValid())
+            m_anchor = m_base->index(ItemFocused() >= 0 ? ItemFocused() : target);
+        SelectRange(m_anchor.row(), target, !(modifiers & Qt::ControlModifier));
     } else if (modifiers & Qt::ControlModifier) {
         FocusAndSelect(target, !Selected(target));
-        m_anchor = target;
+        m_anchor = m_base->index(target);
     } else {
         SelectOnly(target);
     }
 }
 
-bool TListView::event(QEvent *event)
+// Keys and clicks ---------------------------------------------------------------------------------
+
+// One of the actions' keys; the keypad's keys are the same keys to them, as to Qt's shortcuts.
+bool TListView::IsMenuKey(const QKeyEvent *event) const
 {
-    // While the editor has the focus, a key reaches the list only because the editor let it pass up
-    // to its parents; the editor's filter has offered it already.
-    if (m_editor && m_editor->hasFocus()) {
-        if (event->type() == QEvent::KeyPress) {
-            event->accept();
-            return true;
-        }
-        return QListView::event(event);
-    }
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (OfferShortcut(key)) {
-            key->accept();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyRelease) {
-        if (m_offered.valid && static_cast<QKeyEvent *>(event)->key() == m_offered.key)
-            m_offered.valid = false;
-    }
-    return QListView::event(event);
+    const QKeySequence key(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key())));
+    const QList<QAction *> keyed = actions();
+    return std::any_of(keyed.cbegin(), keyed.cend(), [&key](const QAction *a) { return a->shortcuts().contains(key); });
 }
 
-// Qt sends a key first as ShortcutOverride, then (unless a shortcut took it) as KeyPress to the
-// widget that has the focus by then. The hook runs at the first of the two that reaches us, and the
-// KeyPress of the same key press reuses its answer, so one key press never runs the hook twice,
-// also when the hook opened or closed the editor in between.
-bool TListView::OfferShortcut(QKeyEvent *event)
+bool TListView::event(QEvent *event)
 {
-    // The key's events carry no reliable timestamp to tell presses apart (on X11 the two overrides of
-    // one press carry different ones); a press is over at its KeyPress, its release, or when the focus
-    // leaves the list and its editor.
-    const bool samePress =
-        m_offered.valid && m_offered.key == event->key() && m_offered.modifiers == event->modifiers();
-    if (event->type() == QEvent::ShortcutOverride) {
-        // On X11 Qt sends a key press's ShortcutOverride twice (once while it looks for a shortcut,
-        // once before the KeyPress): the second gets the first's answer.
-        if (samePress)
-            return m_offered.usedUp;
-        m_offered.valid = true;
-        m_offered.usedUp = false;
-        m_offered.key = event->key();
-        m_offered.modifiers = event->modifiers();
-        const bool used = OnShortcutKey && OnShortcutKey(event);
-        m_offered.usedUp = used;
-        return used;
-    }
-    if (samePress) {
-        m_offered.valid = false;
-        return m_offered.usedUp;
-    }
-    m_offered.valid = false;
-    return OnShortcutKey && OnShortcutKey(event);
+    // Qt looks the key up among the actions' shortcuts next (the editor passes their keys up to here).
+    if (event->type() == QEvent::ShortcutOverride && IsMenuKey(static_cast<QKeyEvent *>(event)))
+        emit shortcutKeyPressed();
+    return QListView::event(event);
 }
 
 void TListView::keyPressEvent(QKeyEvent *event)
 {
-    if (OfferShortcut(event)) {
-        event->accept();
-        return;
-    }
-    if (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) {
-        event->ignore();
-        return;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-    const int n = Count();
-    const int focused = m_base->Focused();
-    int target = -1;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        target = focused < 0 ? 0 : qMax(0, focused - 1);
-        break;
-    case Qt::Key_Down:
-        target = focused < 0 ? 0 : qMin(n - 1, focused + 1);
-        break;
-    case Qt::Key_Home:
-        target = 0;
-        break;
-    case Qt::Key_End:
-        target = n - 1;
-        break;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
-        if (n == 0)
-            break;
-        const int page = qMax(1, viewport()->height() / RowHeight());
-        int top = TopItem();
-        if (top < n - 1 && ItemTop(top) < 0)
-            ++top; // the first line shown whole
-        const int bottom = qMin(n - 1, top + page - 1);
-        if (event->key() == Qt::Key_PageDown)
-            target = focused < 0 || focused < bottom ? bottom : qMin(n - 1, focused + page - 1);
-        else
-            target = focused < 0 || focused > top ? top : qMax(0, focused - page + 1);
-        break;
-    }
-    case Qt::Key_Space:
-        if (focused >= 0) {
-            if (modifiers == Qt::ControlModifier)
-                FocusAndSelect(focused, !Selected(focused));
-            else
-                ActOnRow(focused, modifiers);
-        }
-        event->accept();
-        return;
-    case Qt::Key_F2:
-        if (focused >= 0 && modifiers == Qt::NoModifier)
-            EditCaption(focused);
-        event->accept();
-        return;
-    default:
-        event->ignore();
-        return;
-    }
+    // Used up: a key the editor let pass up to its parents, or the key of a disabled action.
+    if ((m_editor && m_editor->hasFocus()) || IsMenuKey(event))
+        return event->accept();
+    // The keys that move the list's cursor, and where to: Qt's item-view moves.
+    static const QHash<int, CursorAction> moves = {{Qt::Key_Up, MoveUp},         {Qt::Key_Down, MoveDown},
+                                                   {Qt::Key_Home, MoveHome},     {Qt::Key_End, MoveEnd},
+                                                   {Qt::Key_PageUp, MovePageUp}, {Qt::Key_PageDown, MovePageDown}};
+    const int key = event->key();
+    if ((event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) ||
+        (!moves.contains(key) && key != Qt::Key_Space && key != Qt::Key_F2))
+        return event->ignore();
     event->accept();
-    if (n == 0 || target < 0)
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const int focused = ItemFocused();
+    // Qt's moves start from the first entry while none has the focus; End goes to the last all the same.
+    const int target = key == Qt::Key_Space ? focused
+                       : key == Qt::Key_End ? Count() - 1
+                                            : moveCursor(moves.value(key), event->modifiers()).row();
+    if (key == Qt::Key_F2) {
+        if (modifiers == Qt::NoModifier)
+            QListView::keyPressEvent(event); // Qt's EditKeyPressed trigger, on the focused entry
+        event->accept();
+    } else if (target < 0) {
         return;
-    if (modifiers == Qt::ControlModifier)
-        MoveFocus(target);
-    else
+    } else if (modifiers == Qt::ControlModifier) {
+        // Ctrl moves the cursor alone; Ctrl+Space flips the selected flag of the entry under it.
+        FocusAndSelect(target, key == Qt::Key_Space ? !Selected(target) : Selected(target));
+    } else {
         ActOnRow(target, modifiers);
-    if (target < Count())
+    }
+    if (key != Qt::Key_F2 && target >= 0 && target < Count())
         scrollTo(m_base->index(target));
 }
 
 void TListView::mousePressEvent(QMouseEvent *event)
 {
-    m_slowClickTimer->stop();
-    m_slowClickIndex = -1;
-    const bool focusByThisClick = m_focusByThisClick;
-    m_focusByThisClick = false;
     event->accept();
-
-    const QPoint pos = event->position().toPoint();
-    const QModelIndex at = indexAt(pos);
+    const QModelIndex at = indexAt(event->position().toPoint());
     const int row = at.isValid() ? at.row() : -1;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-
-    if (event->button() == Qt::LeftButton) {
-        if (row < 0) {
-            if (modifiers == Qt::NoModifier)
-                DeselectAllBut(-1);
-            return;
-        }
-        // A second, slow click on the label of the one selected, focused entry edits it; the first
-        // click that brings the focus into the list does not.
-        const bool onLabel = pos.x() >= visualRect(at).left() + iconSize().width() + 2;
-        const bool slowClick = !focusByThisClick && modifiers == Qt::NoModifier && onLabel &&
-                               row == m_base->Focused() && Selected(row) && m_base->SelCount() == 1;
+    // A plain click on an entry that is selected already may be the first of a slow second click, unless
+    // it is the click that brought the focus into the list.
+    const bool focusByThisClick = std::exchange(m_focusByClick, false);
+    m_pressed = event->button() == Qt::LeftButton && modifiers == Qt::NoModifier && !focusByThisClick && Selected(row)
+                    ? at
+                    : QModelIndex();
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+        return;
+    if (row < 0) {
+        if (modifiers == Qt::NoModifier)
+            DeselectAllBut(-1);
+    } else if (event->button() == Qt::LeftButton) {
         ActOnRow(row, modifiers);
-        if (slowClick && row == m_base->Focused() && Selected(row)) {
-            m_slowClickIndex = row;
-            m_slowClickTimer->start(QApplication::doubleClickInterval());
-        }
-    } else if (event->button() == Qt::RightButton) {
-        if (row < 0) {
-            if (modifiers == Qt::NoModifier)
-                DeselectAllBut(-1);
-        } else if (!Selected(row)) {
-            SelectOnly(row);
-        } else {
-            MoveFocus(row);
-        }
+    } else if (Selected(row)) {
+        SetItemFocused(row);
+    } else {
+        SelectOnly(row);
     }
 }
 
 void TListView::mouseMoveEvent(QMouseEvent *event)
 {
     // No rubber band and no dragging: the selection changes only through clicks and keys.
-    if (m_slowClickTimer->isActive()) {
-        const QRect row = visualRect(m_base->index(m_slowClickIndex));
-        if (!row.contains(event->position().toPoint()))
-            m_slowClickTimer->stop();
-    }
     event->accept();
 }
 
 void TListView::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+    const QPersistentModelIndex pressed = std::exchange(m_pressed, {});
+    if (event->button() != Qt::LeftButton || !pressed.isValid() || indexAt(event->position().toPoint()) != pressed ||
+        !Selected(pressed.row()))
+        return;
+    // Qt's SelectedClicked trigger asks its own selection model, and waits out a double click.
+    m_bridge->SyncSelection();
+    edit(pressed, SelectedClicked, event);
 }
 
 void TListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    m_slowClickTimer->stop();
-    m_slowClickIndex = -1;
+    // A double click is no slow second click: Qt's DoubleClicked trigger (not one of the list's) ends the wait.
+    m_pressed = QModelIndex();
+    edit(indexAt(event->position().toPoint()), DoubleClicked, event);
     event->accept();
 }
 
 void TListView::focusInEvent(QFocusEvent *event)
 {
-    m_focusByThisClick = event->reason() == Qt::MouseFocusReason;
-    // QAbstractItemView would make Qt's current index the first row; the list keeps its own focus.
+    m_focusByClick = event->reason() == Qt::MouseFocusReason;
+    // QAbstractItemView would make the first row Qt's current index; the list keeps its own focus.
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
     // Qt tells a screen reader of the list getting the focus; the entry focused inside it follows.
-    m_announceFocus = true;
-    ScheduleQtSync();
-}
-
-void TListView::focusOutEvent(QFocusEvent *event)
-{
-    // A key press whose KeyPress and release go elsewhere now is over for the list.
-    if (!m_editor || QApplication::focusWidget() != m_editor)
-        m_offered.valid = false;
-    m_focusByThisClick = false;
-    m_slowClickTimer->stop();
-    QAbstractScrollArea::focusOutEvent(event);
-    viewport()->update();
-}
-
-void TListView::updateGeometries()
-{
-    QListView::updateGeometries();
-    PlaceEditor();
-}
-
-// In-place editing --------------------------------------------------------------------------------
-
-bool TListView::IsEditing() const
-{
-    return m_editor != nullptr;
-}
-
-QLineEdit *TListView::InPlaceEditor() const
-{
-    return m_editor;
+    m_bridge->FocusChanged();
 }
 
 void TListView::EditCaption(int index)
 {
     if (index < 0 || index >= Count())
         return;
-    if (m_editor) {
-        if (index == m_editIndex)
-            return;
-        FinishEdit(true);
-        if (index >= Count())
-            return;
-    }
-    m_slowClickTimer->stop();
-    m_slowClickIndex = -1;
-    if (OnEditing)
-        OnEditing(index);
-    if (index >= Count() || m_editor)
-        return;
-
-    FlushRemovals();
     scrollTo(m_base->index(index));
-    auto *editor = new QLineEdit(viewport());
-    editor->setObjectName(QStringLiteral("InPlaceEditor"));
-    // A screen reader names the box by the list's one column.
-    editor->setAccessibleName(QStringLiteral("Opis"));
-    editor->setFont(font());
-    editor->setText(DecodeText(m_base->Entry(index)));
-    editor->selectAll();
-    m_editor = editor;
-    m_editIndex = index;
-    editor->installEventFilter(this);
-    PlaceEditor();
-    editor->show();
-    editor->setFocus(Qt::OtherFocusReason);
-}
-
-void TListView::PlaceEditor()
-{
-    if (!m_editor || m_editIndex < 0 || m_editIndex >= Count() || m_base->IsQuiet())
-        return;
-    const QRect row = visualRect(m_base->index(m_editIndex));
-    const int left = row.left() + iconSize().width() + 4;
-    const int height = qMax(row.height(), m_editor->minimumSizeHint().height());
-    const int width = qMax(row.right() + 1 - left, 8 * fontMetrics().averageCharWidth());
-    m_editor->setGeometry(left, row.center().y() - height / 2, width, height);
-}
-
-void TListView::FinishEdit(bool accept)
-{
-    if (!m_editor)
-        return;
-    QLineEdit *editor = m_editor;
-    const int index = m_editIndex;
-    m_editor = nullptr;
-    m_editIndex = -1;
-    editor->removeEventFilter(this);
-    QByteArray s = EncodeText(editor->text());
-    if (editor->hasFocus())
-        setFocus(Qt::OtherFocusReason);
-    editor->hide();
-    editor->deleteLater();
-    RepaintRow(index);
-    if (!accept || index < 0 || index >= Count())
-        return;
-
-    // The handler may insert or remove entries; the index is kept up to date while it runs.
-    m_acceptIndex = index;
-    if (OnEdited)
-        OnEdited(index, s);
-    const int at = m_acceptIndex;
-    m_acceptIndex = -1;
-    if (at >= 0)
-        SetCaption(at, s);
-}
-
-bool TListView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_editor && watched == m_editor) {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (OfferShortcut(key)) {
-                key->accept();
-                return true;
-            }
-            // Enter and Esc end the edit; no default button or window shortcut may take them.
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape) {
-                key->accept();
-                return true;
-            }
-            return false;
-        }
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (OfferShortcut(key))
-                return true;
-            if (!m_editor)
-                return true;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                FinishEdit(true);
-                return true;
-            }
-            if (key->key() == Qt::Key_Escape) {
-                FinishEdit(false);
-                return true;
-            }
-            return false;
-        }
-        case QEvent::KeyRelease:
-            if (m_offered.valid && static_cast<QKeyEvent *>(event)->key() == m_offered.key)
-                m_offered.valid = false;
-            return false;
-        case QEvent::FocusOut:
-            // The editor's own context menu takes the focus for a while; anything else ends the edit.
-            // When the window itself is closing (it is marked hidden before its focus goes), the window's
-            // handlers must not run any more, possibly from its destructor: the edit is dropped.
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-                FinishEdit(!window()->isHidden());
-            return false;
-        default:
-            break;
-        }
-    }
-    return QListView::eventFilter(watched, event);
+    edit(m_base->index(index));
 }
