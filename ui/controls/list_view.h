@@ -26,9 +26,12 @@ class ListReaderBridge;
 // stored as the caption), Esc abandons and raises nothing.
 //
 // The actions added to the list (its context menu's) are its keys, also while the editor is open: a
-// key that is one of their shortcuts is offered to them before the editor or the list sees it, and
-// shortcutKeyPressed() runs first, so that a handler can enable or disable them. A key of a disabled
+// key that is one of their shortcuts goes to them before the editor or the list sees it, and
+// shortcutKeyPressed() comes first, so that a handler can enable or disable them. A key of a disabled
 // action is used up all the same.
+//
+// Qt's current index is the focused entry at once; what a screen reader reads besides (Qt's selection
+// model, the accessibility events) follows once a gesture is over (ListReaderBridge).
 class TListView : public QListView
 {
     Q_OBJECT
