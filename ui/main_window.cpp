@@ -244,7 +244,6 @@ void TForm1::CreateDescriptionTab()
     Memo1 = Place(new TMemo(tab), "Memo1", 8, 24, 313, 162);
     Memo1->setFont(TahomaFont());
     Memo1->SetMaxLength(70);
-    Memo1->setTabChangesFocus(true);
     Label20 = MakeLabel(tab, "Label20", QStringLiteral("Styl tekstu:"), 16, 198, 55, 13);
     ComboBox2 = Place(new QComboBox(tab), "ComboBox2", 77, 194, 106, 21);
     ComboBox2->addItems(StyleCaptions());
@@ -290,7 +289,6 @@ void TForm1::CreateBaseTab()
     lOpisy = MakeLabel(tab, "lOpisy", QStringLiteral("0"), 300, 143, 6, 13); // grows with the count
     Memo2 = Place(new TMemo(tab), "Memo2", 8, 170, 230, 72);
     Memo2->SetMaxLength(70);
-    Memo2->setTabChangesFocus(true);
     BitBtn1 = Place(new QPushButton(PngIcon(QStringLiteral(":/icons/add.png")), QStringLiteral("&Dodaj"), tab),
                     "BitBtn1", 248, 170, 72, 32);
     BitBtn1->setToolTip(QStringLiteral("Dodaj opis do bazy"));
@@ -392,9 +390,9 @@ void TForm1::CreateAboutTab()
 
 void TForm1::ConnectEvents()
 {
-    Memo1->OnChange = [this] { Memo1Change(); };
-    Memo1->OnEnter = [this] { Memo1Change(); };
-    Memo2->OnChange = [this] { Memo1Change(); };
+    connect(Memo1, &TMemo::changed, this, &TForm1::Memo1Change);
+    connect(Memo1, &TMemo::entered, this, &TForm1::Memo1Change);
+    connect(Memo2, &TMemo::changed, this, &TForm1::Memo1Change);
     Edit1->OnClick = [this] { Edit1Click(); };
     Edit1->OnEnter = [this] { Edit1Enter(); };
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -423,7 +421,7 @@ void TForm1::ConnectEvents()
     connect(Kopiujdoschowka1, &QAction::triggered, this, &TForm1::Kopiujdoschowka1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    Edit2->OnChange = [this] { Edit2Change(); };
+    connect(Edit2, &TEdit::changed, this, &TForm1::Edit2Change);
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusMoved(now); });
     for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4})
