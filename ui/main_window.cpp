@@ -133,9 +133,9 @@ void TForm1::CompleteControls()
 
 void TForm1::ConnectEvents()
 {
-    Memo1->OnChange = [this] { Memo1Change(); };
-    Memo1->OnEnter = [this] { Memo1Change(); };
-    Memo2->OnChange = [this] { Memo1Change(); };
+    connect(Memo1, &TMemo::changed, this, &TForm1::Memo1Change);
+    connect(Memo1, &TMemo::entered, this, &TForm1::Memo1Change);
+    connect(Memo2, &TMemo::changed, this, &TForm1::Memo1Change);
     connect(Edit1, &TPasteableEdit::clicked, this, &TForm1::Edit1Click);
     connect(Edit1, &TPasteableEdit::entered, this, &TForm1::Edit1Enter);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -166,7 +166,7 @@ void TForm1::ConnectEvents()
     connect(Kopiujdoschowka1, &QAction::triggered, this, &TForm1::Kopiujdoschowka1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    Edit2->OnChange = [this] { Edit2Change(); };
+    connect(Edit2, &TEdit::changed, this, &TForm1::Edit2Change);
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusMoved(now); });
     for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4})

@@ -31,28 +31,25 @@ void TForm1::ComboBox2Change()
     Memo1->BeginUpdate();
     Memo1->SetSelText({});
 
+    // Nothing here can fail: the styles only map characters, and the box takes a text of any length.
     const int index = ComboBox2->currentIndex();
-    try {
-        const QByteArray styled = StyleText(index, selected, StyleRandom());
-        switch (index) {
-        case 2:
-        case 3:
-            // Character by character: each insertion obeys the maximum length on its own.
-            for (char c : styled)
-                Memo1->SetSelText(QByteArray(1, c));
-            break;
-        case ReverseStyleIndex:
-            // Appended at the end, each character setting the whole text to itself followed by that
-            // character, so a lone CR comes back as CR LF and the maximum length does not apply.
-            for (char c : styled)
-                Memo1->AppendText(QByteArray(1, c));
-            break;
-        default:
-            Memo1->SetSelText(styled);
-            break;
-        }
-    } catch (...) {
-        // Whatever was put back stays; the selection below is set all the same.
+    const QByteArray styled = StyleText(index, selected, StyleRandom());
+    switch (index) {
+    case 2:
+    case 3:
+        // Character by character: each insertion obeys the maximum length on its own.
+        for (char c : styled)
+            Memo1->SetSelText(QByteArray(1, c));
+        break;
+    case ReverseStyleIndex:
+        // Appended at the end, each character setting the whole text to itself followed by that
+        // character, so a lone CR comes back as CR LF and the maximum length does not apply.
+        for (char c : styled)
+            Memo1->AppendText(QByteArray(1, c));
+        break;
+    default:
+        Memo1->SetSelText(styled);
+        break;
     }
     Memo1->EndUpdate();
 

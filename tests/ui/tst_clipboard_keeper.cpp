@@ -23,6 +23,7 @@ class TestClipboardKeeper : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void endWhileOwning_textStaysUntilAnotherProgramTakesIt_data();
@@ -58,17 +59,13 @@ QByteArray SettingsFile(bool copy, bool closeAfterOk)
     return ini;
 }
 
-// Runs a short command; its standard output, or a null array when it failed or did not end in time.
-QByteArray Run(const QString &program, const QStringList &arguments, int timeoutMs = 10000)
+// Runs a short command; its standard output, or a null array when it failed.
+QByteArray Run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(1000);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return {};
-    }
     const QByteArray out = process.readAllStandardOutput();
     return out.isNull() ? QByteArray("") : out;
 }
@@ -79,8 +76,7 @@ QByteArray ReadClipboard(const QString &target = {})
     QStringList arguments{QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
     if (!target.isEmpty())
         arguments << QStringLiteral("-t") << target;
-    // A read that gets no answer is tried again by the waits below rather than waiting out one request.
-    return Run(QStringLiteral("xclip"), arguments, 3000);
+    return Run(QStringLiteral("xclip"), arguments);
 }
 
 QList<QByteArray> Targets()
@@ -118,14 +114,21 @@ QList<qint64> RunningKeepers()
     return found;
 }
 
+// The atom of that name, made when make is set; XCB_ATOM_NONE when it does not exist.
+xcb_atom_t Atom(xcb_connection_t *c, const char *name, bool make)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, make ? 0 : 1, uint16_t(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
 // The window that owns the clipboard now.
 xcb_window_t ClipboardOwner()
 {
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr), &std::free);
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom ? atom->atom : 0), nullptr), &std::free);
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "CLIPBOARD", true)), nullptr), &std::free);
     const xcb_window_t window = owner ? owner->owner : xcb_window_t(XCB_WINDOW_NONE);
     xcb_disconnect(c);
     return window;
@@ -142,8 +145,8 @@ public:
         m_window = xcb_generate_id(m_c);
         xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           screen->root_visual, 0, nullptr);
-        m_manager = Intern("CLIPBOARD_MANAGER");
-        m_saveTargets = Intern("SAVE_TARGETS");
+        m_manager = Atom(m_c, "CLIPBOARD_MANAGER", true);
+        m_saveTargets = Atom(m_c, "SAVE_TARGETS", true);
         xcb_set_selection_owner(m_c, m_window, m_manager, XCB_CURRENT_TIME);
         xcb_flush(m_c);
         m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
@@ -163,13 +166,6 @@ public:
     int saveRequests() const { return m_saveRequests; }
 
 private:
-    xcb_atom_t Intern(const char *name)
-    {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(std::strlen(name)), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
     void Serve()
     {
         while (xcb_generic_event_t *event = xcb_poll_for_event(m_c)) {
@@ -202,9 +198,30 @@ private:
 
 } // namespace
 
+// Every program of a case ends before the next case starts, so the X server is left without clients
+// between cases, and the keeper is the last one left when the program ends. A server that resets then
+// (Xvfb's default) refuses connections for a moment and forgets atoms and selections: the next case's
+// other program could not open the display. A desktop's server keeps its state, and so must this one.
+void TestClipboardKeeper::initTestCase()
+{
+    QVERIFY2(!qgetenv("DISPLAY").isEmpty(), "needs an X server: run through CTest (scripts/with-xvfb.sh)");
+    const char name[] = "_TOLVAN_TEST_SERVER_KEPT";
+    xcb_connection_t *first = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(first));
+    QVERIFY(Atom(first, name, true) != XCB_ATOM_NONE);
+    xcb_disconnect(first);
+    // The server handles the end of its last client at once; under load it may take longer, and
+    // then this check passes without having seen the reset.
+    QTest::qWait(500);
+    xcb_connection_t *second = xcb_connect(nullptr, nullptr);
+    const bool connected = !xcb_connection_has_error(second);
+    const bool kept = connected && Atom(second, name, false) != XCB_ATOM_NONE;
+    xcb_disconnect(second);
+    QVERIFY2(connected && kept, "the X server reset when its last client left: start it with -noreset");
+}
+
 void TestClipboardKeeper::init()
 {
-    QVERIFY2(!qgetenv("DISPLAY").isEmpty(), "needs an X server: run through CTest (xvfb-run)");
     QTRY_VERIFY_WITH_TIMEOUT(RunningKeepers().isEmpty(), 5000);
 }
 
@@ -226,6 +243,9 @@ void TestClipboardKeeper::cleanup()
         m_other->waitForFinished(5000);
         m_other.reset();
     }
+    // The next case starts with nobody owning the clipboard: a read sent to a program that has been
+    // killed but that the server has not yet let go of would get no answer.
+    QTRY_COMPARE_WITH_TIMEOUT(ClipboardOwner(), xcb_window_t(XCB_WINDOW_NONE), 5000);
 }
 
 void TestClipboardKeeper::startTolvan(const TempDataFolder &data)
@@ -276,7 +296,7 @@ void TestClipboardKeeper::takeClipboard(const QByteArray &text)
     QVERIFY(m_other->waitForStarted());
     m_other->write(text);
     m_other->closeWriteChannel();
-    QTRY_COMPARE_WITH_TIMEOUT(ReadClipboard(), text, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadClipboard(), text, 5000);
 }
 
 void TestClipboardKeeper::endWhileOwning_textStaysUntilAnotherProgramTakesIt_data()

@@ -2,14 +2,16 @@
 // positions, change and enter events, and the single-line box's exact text and copy.
 #include "system_clipboard.h"
 #include "text/codec.h"
-#include "ui/controls/memo.h"
 #include "ui/controls/edit.h"
+#include "ui/controls/memo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -36,9 +38,9 @@ struct Host
         edit = new TEdit(&window);
         edit->setGeometry(0, 160, 200, 24);
         window.resize(220, 200);
-        memo->OnChange = [this] { ++changes; };
-        memo->OnEnter = [this] { ++enters; };
-        edit->OnChange = [this] { ++editChanges; };
+        QObject::connect(memo, &TMemo::changed, [this] { ++changes; });
+        QObject::connect(memo, &TMemo::entered, [this] { ++enters; });
+        QObject::connect(edit, &TEdit::changed, [this] { ++editChanges; });
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -94,7 +96,7 @@ private slots:
     void lines_data();
     void lines();
     void lines_longTypedLineWraps();
-    void lines_rightInsideOnChange();
+    void lines_rightInsideChangeHandler();
     void lines_beforeFirstShow();
     void userEdits_raiseOneChangeEach();
     void maxLength_typing();
@@ -110,6 +112,7 @@ private slots:
     void copy_keepsNoBreakSpace();
     void onEnter_onlyFromAnotherControl();
     void edit_keepsTextExactly();
+    void edit_copyPutsExactText_data();
     void edit_copyPutsExactText();
     void edit_typingObeysCodePage();
 };
@@ -132,6 +135,27 @@ static void SetCopiedText(const QString &text)
 #else
     QGuiApplication::clipboard()->setText(text);
 #endif
+}
+
+// Opens the box's context menu as the menu key does and clicks the item of that caption;
+// shortcutShown tells whether its text is to show its shortcut.
+static void ChooseFromMenu(QWidget *box, const QString &caption, bool shortcutShown)
+{
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), box->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(box, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction *action = nullptr;
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *candidate : actions) {
+        if (candidate->text().startsWith(caption))
+            action = candidate;
+    }
+    QVERIFY(action);
+    QCOMPARE(action->text().contains(u'\t'), shortcutShown);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void TestTextBox::setText_normalisesBreaks_data()
@@ -164,10 +188,7 @@ void TestTextBox::setText_changesOnlyWhenDifferent()
 {
     Host h;
     QByteArray seen;
-    h.memo->OnChange = [&] {
-        ++h.changes;
-        seen = h.memo->Text();
-    };
+    QObject::connect(h.memo, &TMemo::changed, [&] { seen = h.memo->Text(); }); // after the host's count
     h.memo->SetText("ab\r\n");
     QCOMPARE(h.changes, 1);
     QCOMPARE(seen, QByteArray("ab\r\n")); // the handler sees the new text
@@ -248,10 +269,8 @@ void TestTextBox::update_collectsChangesIntoOne()
 {
     Host h;
     QList<QByteArray> seen;
-    h.memo->OnChange = [&] {
-        ++h.changes;
-        seen << h.memo->Text() + '|' + QByteArray::number(h.memo->LineCount());
-    };
+    QObject::connect(h.memo, &TMemo::changed,
+                     [&] { seen << h.memo->Text() + '|' + QByteArray::number(h.memo->LineCount()); });
     h.memo->BeginUpdate();
     h.memo->SetText("ab");
     h.memo->AddLine("cd");
@@ -391,7 +410,7 @@ void TestTextBox::lines_longTypedLineWraps()
         QVERIFY2(lines.at(i).endsWith(' '), lines.at(i).constData());
 }
 
-void TestTextBox::lines_rightInsideOnChange()
+void TestTextBox::lines_rightInsideChangeHandler()
 {
     Host h;
     // A second box of the same size is the reference: what the box shows for each text seen.
@@ -400,10 +419,10 @@ void TestTextBox::lines_rightInsideOnChange()
     reference.show();
     QList<QByteArray> texts;
     QList<QList<QByteArray>> linesSeen;
-    h.memo->OnChange = [&] {
+    QObject::connect(h.memo, &TMemo::changed, [&] {
         texts.append(h.memo->Text());
         linesSeen.append(h.memo->Lines());
-    };
+    });
     h.focusMemoAtEnd();
     Type(h.memo, kLongLine + QStringLiteral("\nab\n"));
     QCOMPARE(texts.size(), kLongLine.size() + 4);
@@ -799,10 +818,7 @@ void TestTextBox::edit_keepsTextExactly()
 {
     Host h;
     QByteArray seen;
-    h.edit->OnChange = [&] {
-        ++h.editChanges;
-        seen = h.edit->Text();
-    };
+    QObject::connect(h.edit, &TEdit::changed, [&] { seen = h.edit->Text(); }); // after the host's count
     const QByteArray text("a\nb\r\n\xA0\x81\xB9\n");
     h.edit->SetText(text);
     QCOMPARE(h.edit->Text(), text);
@@ -817,9 +833,29 @@ void TestTextBox::edit_keepsTextExactly()
     QCOMPARE(h.edit->Text(), longText);
 }
 
+void TestTextBox::edit_copyPutsExactText_data()
+{
+    QTest::addColumn<bool>("menusHideShortcuts");
+    QTest::addColumn<bool>("windowHasPasteShortcut");
+    QTest::newRow("shortcuts shown in menus") << false << false;
+    QTest::newRow("menus hide shortcuts") << true << false;
+    // Qt leaves a shortcut out of the menu when another action of the program has it.
+    QTest::newRow("another action has Ctrl+V") << false << true;
+}
+
 void TestTextBox::edit_copyPutsExactText()
 {
+    QFETCH(bool, menusHideShortcuts);
+    QFETCH(bool, windowHasPasteShortcut);
+    QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, menusHideShortcuts);
+    const auto restore =
+        qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontShowShortcutsInContextMenus, false); });
     Host h;
+    if (windowHasPasteShortcut) {
+        auto *pasteElsewhere = new QAction(&h.window);
+        pasteElsewhere->setShortcut(QKeySequence::Paste);
+        h.window.addAction(pasteElsewhere);
+    }
     h.edit->setReadOnly(true);
     h.edit->SetText("ab\ncd\n\xB3");
     h.edit->setFocus(Qt::OtherFocusReason);
@@ -829,23 +865,18 @@ void TestTextBox::edit_copyPutsExactText()
     QCOMPARE(CopiedText(), QStringLiteral("ab\ncd\nł"));
     QCOMPARE(h.edit->Text(), QByteArray("ab\ncd\n\xB3")); // read-only: copy changes nothing
 
-    // The same through the context menu.
+    // The same through the context menu, whether or not its items show their shortcuts.
     SetCopiedText(QString());
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5), h.edit->mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(h.edit, &event);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    const QString copyText = u'\t' + QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
-    QAction *copy = nullptr;
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->text().endsWith(copyText))
-            copy = action;
-    }
-    QVERIFY(copy);
-    copy->trigger();
-    menu->close();
+    ChooseFromMenu(h.edit, QStringLiteral("&Copy"), !menusHideShortcuts);
     QCOMPARE(CopiedText(), QStringLiteral("ab\ncd\nł"));
+
+    // Pasting from the menu takes the text through the code page, as typing does.
+    h.edit->setReadOnly(false);
+    h.edit->SetText({});
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\u2192z"));
+    ChooseFromMenu(h.edit, QStringLiteral("&Paste"), !menusHideShortcuts && !windowHasPasteShortcut);
+    QCOMPARE(h.edit->text(), QStringLiteral("x?z"));
+    QCOMPARE(h.edit->Text(), QByteArray("x?z"));
 }
 
 void TestTextBox::edit_typingObeysCodePage()

@@ -18,7 +18,7 @@
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
     // Qt's default of 32767 characters must not cut a long entry that the program sets.
-    QLineEdit::setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(std::numeric_limits<int>::max());
     // A Windows single-line edit control takes no drops; the search box needs none.
     setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
@@ -43,8 +43,7 @@ void TEdit::TextChanged()
     if (text == m_text)
         return;
     m_text = text;
-    if (OnChange)
-        OnChange();
+    emit changed();
 }
 
 void TEdit::InsertUserText(const QString &text)
@@ -78,27 +77,19 @@ void TEdit::PasteClipboard()
 
 void TEdit::keyPressEvent(QKeyEvent *e)
 {
-    if (e->matches(QKeySequence::Copy)) {
+    if (e->matches(QKeySequence::Copy))
         CopySelection();
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Cut)) {
+    else if (e->matches(QKeySequence::Cut))
         CutSelection();
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
+    else if (e->matches(QKeySequence::Paste))
         PasteClipboard();
-        e->accept();
-        return;
-    }
-    if (!isReadOnly() && IsTypedText(e, false)) {
+    else if (!isReadOnly() && IsTypedText(e, false))
         InsertUserText(e->text());
-        e->accept();
+    else {
+        QLineEdit::keyPressEvent(e);
         return;
     }
-    QLineEdit::keyPressEvent(e);
+    e->accept();
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent *e)
@@ -107,9 +98,9 @@ void TEdit::inputMethodEvent(QInputMethodEvent *e)
         QLineEdit::inputMethodEvent(e);
         return;
     }
-    const QByteArray commit = UserTextToBytes(e->commitString());
     QInputMethodEvent limited(e->preeditString(), e->attributes());
-    limited.setCommitString(DecodeText(commit), e->replacementStart(), e->replacementLength());
+    limited.setCommitString(DecodeText(UserTextToBytes(e->commitString())), e->replacementStart(),
+                            e->replacementLength());
     QLineEdit::inputMethodEvent(&limited);
     e->setAccepted(limited.isAccepted());
 }
@@ -117,28 +108,21 @@ void TEdit::inputMethodEvent(QInputMethodEvent *e)
 void TEdit::contextMenuEvent(QContextMenuEvent *e)
 {
     QMenu *menu = createStandardContextMenu();
-    HideUnicodeControlMenu(menu);
-    // The standard actions are known by their shortcut, shown after a tab in their text.
-    const auto routeTo = [this, menu](QKeySequence::StandardKey key, void (TEdit::*slot)()) {
-        const QString suffix = u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+    // Qt's standard actions, known by their text without the shortcut: menus may leave that out.
+    const auto routeTo = [this, menu](const char *text, auto slot) {
+        const QString caption = QLineEdit::tr(text);
         const QList<QAction *> actions = menu->actions();
         for (QAction *action : actions) {
-            if (!action->text().endsWith(suffix))
+            if (action->text().section(u'\t', 0, 0) != caption)
                 continue;
             disconnect(action, &QAction::triggered, this, nullptr);
             connect(action, &QAction::triggered, this, slot);
         }
     };
-    routeTo(QKeySequence::Copy, &TEdit::CopyFromMenu);
-    routeTo(QKeySequence::Cut, &TEdit::CutSelection);
-    routeTo(QKeySequence::Paste, &TEdit::PasteClipboard);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
-}
-
-void TEdit::CopyFromMenu()
-{
-    CopySelection();
+    routeTo("&Copy", [this] { CopySelection(); });
+    routeTo("Cu&t", &TEdit::CutSelection);
+    routeTo("&Paste", &TEdit::PasteClipboard);
+    PopUpStandardMenu(menu, e->globalPos());
 }
 
 void TEdit::mouseReleaseEvent(QMouseEvent *e)

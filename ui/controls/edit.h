@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QLineEdit>
 
-#include <functional>
-
-// The single-line box of the text-box model (see memo.h): text is Windows-1250 bytes, and OnChange
-// runs synchronously after every change of the text by the user or the program, never when a setter
-// leaves the text as it was.
+// The single-line box of the text-box model (see memo.h): text is Windows-1250 bytes, and changed()
+// is emitted synchronously after every change of the text by the user or the program, never when a
+// setter leaves the text as it was.
 // Single-line box over QLineEdit. Keeps LF characters in its text as given.
 class TEdit : public QLineEdit
 {
@@ -18,7 +16,8 @@ public:
     QByteArray Text() const;
     void SetText(const QByteArray &text); // no-op when equal
 
-    std::function<void()> OnChange;
+signals:
+    void changed();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -30,9 +29,8 @@ private:
     void TextChanged();
     void InsertUserText(const QString &text);
     bool CopySelection();
-    void CopyFromMenu();
     void CutSelection();
     void PasteClipboard();
 
-    QByteArray m_text; // the text OnChange last reported
+    QByteArray m_text; // the text changed() last reported
 };

@@ -3,29 +3,21 @@
 #include "text/codec.h"
 #include "ui/controls/focus_reason.h"
 #include "ui/controls/user_text.h"
-#include "ui/platform/clipboard.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -86,8 +78,9 @@ TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
     // Both are told of every change of the text; counting either is enough, counting both is safe.
-    connect(document(), &QTextDocument::contentsChange, this, &TMemo::ContentsChanged);
-    connect(document(), &QTextDocument::contentsChanged, this, &TMemo::ContentsChanged);
+    const auto count = [this] { ++m_contentsChanges; };
+    connect(document(), &QTextDocument::contentsChange, this, count);
+    connect(document(), &QTextDocument::contentsChanged, this, count);
 }
 
 TMemo::~TMemo()
@@ -95,11 +88,6 @@ TMemo::~TMemo()
     // The document goes with the base class; no change it reports then may reach a handler.
     disconnect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
     disconnect(document(), nullptr, this, nullptr);
-}
-
-void TMemo::ContentsChanged()
-{
-    ++m_contentsChanges;
 }
 
 QByteArray TMemo::Text() const
@@ -424,12 +412,12 @@ void TMemo::SetSelText(const QByteArray &text)
         inserted.remove(0, 1);
     m_openBreakEnd = -1;
 
-    bool changed = false;
+    bool done = false;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
-        changed = InsertAtSelection(NormaliseBreaks(inserted));
+        done = InsertAtSelection(NormaliseBreaks(inserted));
     }
-    if (!changed)
+    if (!done)
         return;
     if (inserted.endsWith('\r')) {
         // The caret right after a break: the CR given last was put in whole.
@@ -494,8 +482,7 @@ void TMemo::DocumentChanged()
     if (text == m_text)
         return;
     m_text = text;
-    if (OnChange)
-        OnChange();
+    emit changed();
 }
 
 QTextCursor TMemo::Caret() const
@@ -521,8 +508,7 @@ void TMemo::RaiseChange()
         return;
     }
     m_text = Text();
-    if (OnChange)
-        OnChange();
+    emit changed();
 }
 
 void TMemo::BeginUpdate()
@@ -612,15 +598,12 @@ QMimeData *TMemo::createMimeDataFromSelection() const
 
 void TMemo::contextMenuEvent(QContextMenuEvent *e)
 {
-    QMenu *menu = createStandardContextMenu(e->pos());
-    HideUnicodeControlMenu(menu);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(e->globalPos());
+    PopUpStandardMenu(createStandardContextMenu(e->pos()), e->globalPos());
 }
 
 void TMemo::focusInEvent(QFocusEvent *e)
 {
     QPlainTextEdit::focusInEvent(e);
-    if (IsFocusFromAnotherControl(e->reason()) && OnEnter)
-        OnEnter();
+    if (IsFocusFromAnotherControl(e->reason()))
+        emit entered();
 }

@@ -5,15 +5,14 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include <functional>
 #include <optional>
 
 // The text-box model the window is written against. Text is Windows-1250 bytes; positions and
 // lengths count bytes of the whole text, where a line break is CR LF (two characters).
-// OnChange runs synchronously after every change of the text by the user or the program (never
-// for Clear() and never when a setter leaves the text as it was); OnEnter when the box gets the
-// keyboard focus from another control. Between BeginUpdate and the matching EndUpdate the change
-// events are collected and OnChange runs once, at the outermost EndUpdate, for the final text.
+// changed() is emitted synchronously after every change of the text by the user or the program
+// (never for Clear() and never when a setter leaves the text as it was); entered() when the box gets
+// the keyboard focus from another control. Between BeginUpdate and the matching EndUpdate the changes
+// are collected and changed() is emitted once, at the outermost EndUpdate, for the final text.
 
 // Multi-line box over QPlainTextEdit: word wrap, vertical scroll bar always on.
 class TMemo : public QPlainTextEdit
@@ -52,16 +51,17 @@ public:
     void SetSelText(const QByteArray &text);
     void ScrollToCaret();
 
-    void Clear(); // raises no change event
+    void Clear(); // emits no change
 
-    // Collects the change events of many edits by the program (nestable); the outermost EndUpdate
-    // raises OnChange once when any change happened in between. Nothing is painted in between, so
-    // nobody sees the refreshes this leaves out.
+    // Collects the changes of many edits by the program (nestable); the outermost EndUpdate emits
+    // changed() once when any change happened in between. Nothing is painted in between, so nobody
+    // sees the refreshes this leaves out.
     void BeginUpdate();
     void EndUpdate();
 
-    std::function<void()> OnChange;
-    std::function<void()> OnEnter;
+signals:
+    void changed();
+    void entered();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -74,7 +74,6 @@ protected:
 
 private:
     void DocumentChanged();
-    void ContentsChanged();
     void RaiseChange();
     // Adds normalised text at the end, leaving the caret, the scroll position and the undo history
     // as setPlainText would.
@@ -104,9 +103,9 @@ private:
     int ToBytePosition(int documentPosition) const;
     int ToDocumentPosition(int bytePosition, bool afterBreak) const;
 
-    QByteArray m_text; // the text OnChange last reported
+    QByteArray m_text; // the text changed() last reported
     int m_maxLength = 0;
-    bool m_quiet = false; // the program is changing the text and raises OnChange itself
+    bool m_quiet = false; // the program is changing the text and emits changed() itself
     // Counts the changes of the document's contents; the whole text is built again only when it moved.
     quint64 m_contentsChanges = 0;
     mutable quint64 m_cachedTextAt = ~quint64(0);
@@ -116,7 +115,7 @@ private:
     quint64 m_openBreakAt = 0;
     int m_updateDepth = 0;
     bool m_layoutSignalsWereBlocked = false;
-    bool m_changePending = false;              // a change event collected inside BeginUpdate / EndUpdate
+    bool m_changePending = false;              // a change collected inside BeginUpdate / EndUpdate
     std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
     mutable Run m_run = Run::None;
     mutable QTextCursor m_runCursor; // where the run goes

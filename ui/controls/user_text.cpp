@@ -31,9 +31,11 @@ bool IsTypedText(const QKeyEvent *e, bool tabIsText)
     return tabIsText && c == u'\t';
 }
 
-void HideUnicodeControlMenu(QMenu *menu)
+void PopUpStandardMenu(QMenu *menu, const QPoint &globalPos)
 {
     const QList<QMenu *> submenus = menu->findChildren<QMenu *>();
     for (QMenu *sub : submenus)
         sub->menuAction()->setVisible(false);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }

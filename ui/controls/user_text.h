@@ -8,6 +8,7 @@
 
 class QKeyEvent;
 class QMenu;
+class QPoint;
 
 // The text as bytes: the Unicode paragraph and line separators are line breaks to the user, a zero
 // character is dropped (no file may hold one), anything else the code page cannot hold becomes '?'.
@@ -18,7 +19,7 @@ QByteArray UserTextToBytes(QString text);
 // is AltGr on Windows and types characters).
 bool IsTypedText(const QKeyEvent *e, bool tabIsText);
 
-// Where the platform enables right-to-left extensions, Qt's standard context menus offer "Insert
-// Unicode control character"; none of those characters exists in the code page and the submenu
-// would bypass the maximum length, so it goes.
-void HideUnicodeControlMenu(QMenu *menu);
+// Shows a box's standard context menu, deleted once closed. Where the platform enables right-to-left
+// extensions, Qt's standard menus offer "Insert Unicode control character"; none of those characters
+// exists in the code page and the submenu would bypass the maximum length, so it goes.
+void PopUpStandardMenu(QMenu *menu, const QPoint &globalPos);

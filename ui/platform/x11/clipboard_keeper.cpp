@@ -208,8 +208,10 @@ void Keeper::Answer(const xcb_selection_request_event_t &request)
 {
     // Requestors from before the ICCCM name no property: the target is the property then.
     const xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
+    // Server times wrap after 49.7 days: a time is later when it lies less than half that ahead.
+    const bool current = request.time == XCB_CURRENT_TIME || int32_t(request.time - m_since) >= 0;
     bool done = false;
-    if (request.selection == m_a.clipboard && (request.time == XCB_CURRENT_TIME || request.time >= m_since)) {
+    if (request.selection == m_a.clipboard && current) {
         if (request.target == m_a.multiple) {
             Reply<xcb_get_property_reply_t> pairs(xcb_get_property_reply(
                 m_c, xcb_get_property(m_c, 0, request.requestor, property, m_a.atomPair, 0, 1 << 16), nullptr));
