@@ -11,7 +11,8 @@
 # The chroot lives in build-debian13/root and is made when there is none, or when the one there was made
 # for another suite, mirror or package list (its stamp file says which); TOLVAN_CHROOT_FRESH=1 makes it
 # anew in any case. A fresh clone (CI's) has none: the first step of a run makes it, the second reuses it.
-# TOLVAN_DEBIAN_SUITE=sid takes unstable instead.
+# TOLVAN_DEBIAN_SUITE=sid takes unstable instead. The chroot's ccache folder is the machine's
+# ~/.cache/ccache-<suite> (TOLVAN_CHROOT_CCACHE names another).
 set -euo pipefail
 TOLVAN_ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$TOLVAN_ROOT/scripts/deps.sh"
@@ -48,7 +49,7 @@ flock 9
 mounted() { findmnt -rn -o TARGET | grep -q "^$root\(/\|\$\)"; }
 unmount() {
     local m
-    for m in dev sys proc; do umount -R -l "$root/$m" 2>/dev/null || true; done
+    for m in dev sys proc root/.cache/ccache; do umount -R -l "$root/$m" 2>/dev/null || true; done
 }
 trap unmount EXIT
 unmount
@@ -83,6 +84,11 @@ for ((i = 0; i < ${#copies[@]}; i += 2)); do
     cp "${copies[i]}" "$root/${copies[i + 1]}/"
 done
 
+# The chroot's compilers keep their objects on the machine, beside its own ccache, so that a later run
+# rebuilds little (a fresh machine starts empty).
+cache="${TOLVAN_CHROOT_CCACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache-$suite}"
+mkdir -p "$cache" "$root/root/.cache/ccache"
+mount --bind "$cache" "$root/root/.cache/ccache"
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys" && mount --make-rslave "$root/sys"
 mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"

@@ -135,8 +135,9 @@ size="$(reg_value EstimatedSize)" # REG_DWORD, as 0x...
 kib=$(( size )); actual=$(du -sk "$program" | cut -f1)
 [ "$kib" -gt $(( actual / 2 )) ] && [ "$kib" -lt $(( actual * 2 )) ] || fail "EstimatedSize $kib KiB for $actual KiB"
 echo "  EstimatedSize = $kib KiB (du: $actual KiB)"
-# Wine's own list of installed programs (its "Add/Remove Programs") reads the same entry.
-installed() { wine uninstaller --list 2>/dev/null | tr -d '\r' | grep -x 'Tolvan|||Tolvan'; }
+# Wine's own list of installed programs (its "Add/Remove Programs") reads the same entry; Wine 10 prints
+# the list to standard error, Wine 8 to standard output.
+installed() { wine uninstaller --list 2>&1 | tr -d '\r' | grep -x 'Tolvan|||Tolvan'; }
 [ -n "$(installed)" ] || fail "Wine's list of installed programs has no Tolvan"
 echo "Wine's list of installed programs: $(installed)"
 
