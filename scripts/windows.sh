@@ -149,11 +149,16 @@ make_prefix() {
     wineserver -w
     reg 'HKCU\Software\Wine\Explorer' /v Desktop /d Default
     reg 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768
+    # Windows keeps the user's accent colour (#AABBGGRR) in the registry, Wine does not; Qt takes the colour
+    # of links and of checked boxes from it, and without one paints links black. Windows' default blue here.
+    local accent=0xffd77800 # Windows 10's
     if [ "$2" = dark ]; then
         winecfg -v win11 >/dev/null 2>&1
         reg 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v AppsUseLightTheme /t REG_DWORD /d 0
         reg 'HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize' /v SystemUsesLightTheme /t REG_DWORD /d 0
+        accent=0xffd47800 # Windows 11's
     fi
+    reg 'HKCU\Software\Microsoft\Windows\DWM' /v AccentColor /t REG_DWORD /d "$accent"
     mkdir -p "$1.appdata"
     set_appdata "$(winepath -w "$1.appdata" 2>/dev/null)"
     echo "Wine prefix $(basename "$1"): $(wine cmd /c ver 2>/dev/null | tr -d '\r' | grep -v '^$')"
@@ -194,7 +199,8 @@ cp "$build"/packages/tolvan-*-win64.exe "$build"/packages/tolvan-*-win64.zip "$o
 ls -l "$out"/tolvan-*-win64.* 2>/dev/null || true
 
 # 6. The pictures for the README: the program in a Wine desktop, which draws the window's frame as Windows does.
-# shoot <prefix> <png>
+# Wine 10 gives the desktop the size of the prefix's default one, whatever /desktop asks: the picture is the
+# desktop's top left corner. shoot <prefix> <png>
 shoot() {
     local shot="$work/shot-$(basename "$1")"
     export WINEPREFIX="$1"
@@ -212,7 +218,7 @@ shoot() {
             sleep 0.3
         done
         sleep 3
-        import -window "$desk" "$2"
+        import -window "$desk" -crop 380x390+0+0 +repage "$2"
         wineserver -k' _ "$(winepath -w "$bin/tolvan.exe" 2>/dev/null)" "$TOLVAN_ROOT/docs/$2"
     echo "written: docs/$2"
 }
