@@ -121,6 +121,17 @@ void TForm1::CompleteControls()
 
     N1->setSeparator(true);
     N2->setSeparator(true);
+    // The tab order in code: a form has one chain, which would link each page's last control to the
+    // next page's first, and Qt 6.6 and later then move a page's controls around in the focus chain.
+    auto chain = [](std::initializer_list<QWidget *> widgets) {
+        for (auto it = widgets.begin(); it + 1 != widgets.end(); ++it)
+            setTabOrder(*it, *(it + 1));
+    };
+    chain({Memo1, ComboBox1, ComboBox2, Button1, Button3, Button5, Button6});
+    chain({ListView1, Edit2, Memo2, BitBtn1, BitBtn2});
+    chain({cbAutoCopy, cbAutoAdd, cbClose, cbClean, cbNotAdd, rbGG, rbTlen, cbLimit});
+    chain({Edit1, PageControl1});
+
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions(

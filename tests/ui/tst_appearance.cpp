@@ -465,6 +465,7 @@ void TestAppearance::searchFindingNothing()
     Window w;
     TForm1 *f = StartFilled(w);
     ShowPage(f, f->TabSheet2);
+    const QPalette before = f->Edit2->palette();
     Type(f->Edit2, QStringLiteral("nic takiego"));
     f->setFocus(Qt::OtherFocusReason);
     const Ink ink = PaintedInk(f, f->Edit2, f->Edit2->rect());
@@ -476,8 +477,8 @@ void TestAppearance::searchFindingNothing()
     f->Edit2->selectAll();
     QTest::keyClick(f->Edit2, Qt::Key_Backspace);
     QCOMPARE(f->Edit2->text(), QString());
-    QCOMPARE(f->Edit2->palette().color(QPalette::Base), f->palette().color(QPalette::Base));
-    QCOMPARE(f->Edit2->palette().color(QPalette::Text), f->palette().color(QPalette::Text));
+    QCOMPARE(f->Edit2->palette().color(QPalette::Base), before.color(QPalette::Base));
+    QCOMPARE(f->Edit2->palette().color(QPalette::Text), before.color(QPalette::Text));
 }
 
 void TestAppearance::schemeChangedWhileRunning()
