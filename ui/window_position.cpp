@@ -22,10 +22,12 @@ QPoint PositionOnScreens(QPoint saved, QSize size, const QList<QRect> &screens, 
     // window fits there (a small or scaled screen may be only 512 pixels high).
     const QRect titleBar(saved, QSize(size.width(), kTitleBarHeight));
     const QSize grip = kGrip.boundedTo(titleBar.size());
-    for (const QRect &screen : screens) {
-        const QRect shown = screen.intersected(titleBar);
-        if (saved != kDefaultPosition && shown.width() >= grip.width() && shown.height() >= grip.height())
-            return saved;
+    if (saved != kDefaultPosition) {
+        for (const QRect &screen : screens) {
+            const QRect shown = screen.intersected(titleBar);
+            if (shown.width() >= grip.width() && shown.height() >= grip.height())
+                return saved;
+        }
     }
     if (!primaryAvailable.isValid())
         return kDefaultPosition;

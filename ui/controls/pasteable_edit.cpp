@@ -1,4 +1,4 @@
-#include "pasteable_edit.h"
+#include "ui/controls/pasteable_edit.h"
 
 #include "ui/controls/focus_reason.h"
 
