@@ -3,7 +3,7 @@
 
 Each row is a ratio, figure / floor, so that a slower or busier machine moves both; a row fails when
 its ratio passes its bound. The bounds are about twice the typical ratios measured when they were set, and
-at least 1.4 times the highest seen on a busy machine (see the README's "Speed guard"), so that a noisy
+at least 1.4 times the highest seen on a busy machine (see docs/benchmarks.md, "Speed guard"), so that a noisy
 shared machine does not fail them and a per-entry or per-character regression (a size hint per entry was
 tenfold) does.
 
