@@ -109,7 +109,7 @@ rm -f "$out"/tolvan-*-win64.exe "$out"/tolvan-*-win64.zip
 cp "$build"/packages/tolvan-*-win64.exe "$build"/packages/tolvan-*-win64.zip "$out/" 2>/dev/null || status=1
 ls -l "$out"/tolvan-*-win64.* 2>/dev/null || true
 
-# 6. The picture for the README: the program in a Wine desktop, which draws the window's frame as Windows does.
+# 6. The picture for docs/windows.md: the program in a Wine desktop, which draws the window's frame as Windows does.
 if [ "$screenshot" = 1 ] && [ "$status" = 0 ]; then
     shot="$work/shot"
     mkdir -p "$shot/Tolvan"
