@@ -154,7 +154,10 @@ static void ChooseFromMenu(QWidget *box, const QString &caption, bool shortcutSh
     }
     QVERIFY(action);
     QCOMPARE(action->text().contains(u'\t'), shortcutShown);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    // Chosen by its access letter, as from the keyboard (Qt 6.8's menus let an offscreen pointer that has not
+    // yet moved over them pass unnoticed).
+    const int letter = caption.indexOf(u'&') + 1;
+    QTest::keyClick(menu, caption.at(letter).toLower().toLatin1());
     QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
