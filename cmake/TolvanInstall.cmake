@@ -17,8 +17,33 @@ if(WIN32)
     # Only what the program loads: Qt's three modules, the windows platform and the Windows style (no
     # Qt Test, no offscreen platform: those are for the tests), and mingw's C++ runtime.
     install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets> DESTINATION .)
-    install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
-    install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
+    # The plugins' CMake packages, where find_package(Qt6) did not load them itself (a Qt built with Debian's
+    # patches leaves that to the project). The Windows styles are one plugin from Qt 6.7 on,
+    # qmodernwindowsstyle.dll (windows11 on Windows 11, windowsvista before it); qwindowsvistastyle.dll before.
+    # TOLVAN_WINDOWS_PLATFORM_PLUGIN and TOLVAN_WINDOWS_STYLE_PLUGIN name their targets (the package tests
+    # check the files).
+    set(TOLVAN_WINDOWS_PLATFORM_PLUGIN "")
+    set(TOLVAN_WINDOWS_STYLE_PLUGIN "")
+    foreach(plugin Gui/QWindowsIntegrationPlugin Widgets/QModernWindowsStylePlugin Widgets/QWindowsVistaStylePlugin)
+        string(REPLACE "/" ";" plugin ${plugin})
+        list(GET plugin 0 module)
+        list(GET plugin 1 plugin)
+        set(dir ${Qt6${module}_DIR})
+        if(NOT TARGET Qt6::${plugin} AND EXISTS ${dir}/Qt6${plugin}Config.cmake)
+            find_package(Qt6${plugin} CONFIG REQUIRED PATHS ${dir} NO_DEFAULT_PATH)
+        endif()
+        if(TARGET Qt6::${plugin} AND module STREQUAL Gui)
+            set(TOLVAN_WINDOWS_PLATFORM_PLUGIN Qt6::${plugin})
+        elseif(TARGET Qt6::${plugin} AND NOT TOLVAN_WINDOWS_STYLE_PLUGIN)
+            set(TOLVAN_WINDOWS_STYLE_PLUGIN Qt6::${plugin})
+        endif()
+    endforeach()
+    if(NOT TOLVAN_WINDOWS_PLATFORM_PLUGIN OR NOT TOLVAN_WINDOWS_STYLE_PLUGIN)
+        message(FATAL_ERROR "Qt's windows platform plugin or its Windows style plugin is missing from "
+                            "${Qt6Gui_DIR} and ${Qt6Widgets_DIR}")
+    endif()
+    install(FILES $<TARGET_FILE:${TOLVAN_WINDOWS_PLATFORM_PLUGIN}> DESTINATION platforms)
+    install(FILES $<TARGET_FILE:${TOLVAN_WINDOWS_STYLE_PLUGIN}> DESTINATION styles)
     if(MINGW)
         # Debian's libstdc++-6.dll carries its debug information (24 MB; 4 MB without).
         set(runtime ${PROJECT_BINARY_DIR}/mingw-runtime)

@@ -1,7 +1,8 @@
 # Cross-builds the Windows program (x86_64) on Debian with mingw-w64 (posix threads), for example:
 #   cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 #         -DCMAKE_PREFIX_PATH=<Qt for Windows> -DQT_HOST_PATH=/usr
-# QT_HOST_PATH names the host's Qt, whose moc and rcc run during the build. When wine is installed the
+# QT_HOST_PATH names the host's Qt of the same version, whose moc, rcc and uic run during the build (Debian:
+# qt6-base-dev-tools; scripts/windows.sh takes Debian 13's for Qt 6.8). When wine is installed the
 # tests are registered to run under it (scripts/windows.sh does all of this).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)

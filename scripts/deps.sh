@@ -13,9 +13,9 @@ TOLVAN_PACKAGES="$TOLVAN_PACKAGES qt6ct qt6-gtk-platformtheme"
 # clang; its sanitizer and libFuzzer runtime comes in a package named after clang's major version
 # (tolvan_install_fuzz_deps).
 TOLVAN_FUZZ_PACKAGES="clang"
-# scripts/windows.sh: the mingw-w64 cross compiler, Wine on Xvfb to run the Windows tests, and makensis for
-# the installer.
-TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick nsis"
+# scripts/windows.sh: the mingw-w64 cross compiler, Wine on Xvfb to run the Windows tests, makensis for the
+# installer, and xz for the Qt archive.
+TOLVAN_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth xdotool imagemagick nsis xz-utils"
 
 # tolvan_install_deps [package...]: the given packages, or the build's when none are given.
 tolvan_install_deps() {

@@ -2,15 +2,16 @@
 # The Windows packages as a user gets them, under Wine in a fresh prefix of their own (run by CTest on an
 # X server of its own, scripts/with-xvfb.sh; the program runs on Qt's windows platform).
 #
-#   wine_package.sh installer <tolvan-...-win64.exe> <version> <publisher>
-#     silent install (/S); the files, the Start menu shortcut and the entry of installed programs; the
-#     installed tolvan.exe starts and saves its two files into the data folder when closed; the installer
-#     and the uninstaller refuse to run while it runs; an install over it keeps the data; the silent
-#     uninstall removes program, shortcut and entry and leaves the data; /D= installs elsewhere.
-#   wine_package.sh zip <tolvan-...-win64.zip>
-#     the ZIP unpacks into one folder of the program's files, and its tolvan.exe starts and saves.
+#   wine_package.sh installer <tolvan-...-win64.exe> <Qt version> <style DLL> <version> <publisher>
+#     silent install (/S); the files (Qt's DLLs of that version, its Windows style styles/<style DLL>), the
+#     Start menu shortcut and the entry of installed programs; the installed tolvan.exe starts and saves its
+#     two files into the data folder when closed; the installer and the uninstaller refuse to run while it
+#     runs; an install over it keeps the data; the silent uninstall removes program, shortcut and entry and
+#     leaves the data; /D= installs elsewhere.
+#   wine_package.sh zip <tolvan-...-win64.zip> <Qt version> <style DLL>
+#     the ZIP unpacks into one folder of the program's files (the same), and its tolvan.exe starts and saves.
 set -uo pipefail
-mode="$1"; package="$2"
+mode="$1"; package="$2"; qt_version="$3"; style_dll="$4"
 [ -f "$package" ] || { echo "FAIL: no package $package"; exit 1; }
 [ -n "${DISPLAY:-}" ] || { echo "FAIL: needs an X server (DISPLAY)"; exit 1; }
 
@@ -43,8 +44,17 @@ libgcc_s_seh-1.dll
 libstdc++-6.dll
 libwinpthread-1.dll
 platforms/qwindows.dll
-styles/qwindowsvistastyle.dll
+styles/$style_dll
 tolvan.exe"
+
+# The Qt the program loads from its folder: the version information of the Qt6Core.dll beside tolvan.exe
+# (its FileVersion string, UTF-16 in the DLL's resources) must be the Qt it was built with.
+check_qt_version() {
+    local file_version
+    file_version="$(strings -a -el "$1/Qt6Core.dll" | grep -A1 -x FileVersion | tail -n1)"
+    [ "$file_version" = "$qt_version.0" ] || fail "$1/Qt6Core.dll is Qt $file_version, not $qt_version"
+    echo "Qt6Core.dll: file version $file_version"
+}
 
 # start_and_close <tolvan.exe as a Unix path>: starts it, waits for its window, closes it as the close button
 # does (Wine's taskkill without /f sends WM_CLOSE), and checks the two files it saves.
@@ -79,12 +89,13 @@ if [ "$mode" = zip ]; then
     files="$(cd "$folder" && find . -type f | sed 's|^\./||' | sort)"
     [ "$files" = "$program_files" ] || fail "the ZIP's files differ: $files"
     echo "ZIP: one folder $folders with $(echo "$files" | wc -l) files"
+    check_qt_version "$folder"
     start_and_close "$folder/tolvan.exe"
     echo "PASS"
     exit 0
 fi
 
-version="$3"; publisher="$4"
+version="$5"; publisher="$6"
 installer="$(win_path "$package")"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvan'
 reg_value() { wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v n="$1" '$1 == n { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
@@ -101,6 +112,7 @@ files="$(cd "$program" && find . -type f | sed 's|^\./||' | sort)"
 [ "$files" = "$(printf '%s\nUninstall.exe' "$program_files" | sort)" ] || fail "installed files differ: $files"
 echo "installed into $program_w:"
 (cd "$program" && find . -type f -printf '  %P %s\n' | sort)
+check_qt_version "$program"
 
 shortcut="$(unix_path "$(win_env APPDATA)")/Microsoft/Windows/Start Menu/Programs/Tolvan.lnk"
 [ -f "$shortcut" ] || fail "no Start menu shortcut at $shortcut"
@@ -123,8 +135,9 @@ size="$(reg_value EstimatedSize)" # REG_DWORD, as 0x...
 kib=$(( size )); actual=$(du -sk "$program" | cut -f1)
 [ "$kib" -gt $(( actual / 2 )) ] && [ "$kib" -lt $(( actual * 2 )) ] || fail "EstimatedSize $kib KiB for $actual KiB"
 echo "  EstimatedSize = $kib KiB (du: $actual KiB)"
-# Wine's own list of installed programs (its "Add/Remove Programs") reads the same entry.
-installed() { wine uninstaller --list 2>/dev/null | tr -d '\r' | grep -x 'Tolvan|||Tolvan'; }
+# Wine's own list of installed programs (its "Add/Remove Programs") reads the same entry; Wine 10 prints
+# the list to standard error, Wine 8 to standard output.
+installed() { wine uninstaller --list 2>&1 | tr -d '\r' | grep -x 'Tolvan|||Tolvan'; }
 [ -n "$(installed)" ] || fail "Wine's list of installed programs has no Tolvan"
 echo "Wine's list of installed programs: $(installed)"
 

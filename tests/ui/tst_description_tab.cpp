@@ -102,7 +102,11 @@ void TestDescriptionTab::longLine_wrapsIntoLf()
     Window w;
     TForm1 *f = w.Start();
     f->Memo1->SetText({});
-    Type(f->Memo1, QStringLiteral("ala ma kota a kot ma ale i jeszcze psa oraz rybki w akwarium"));
+    // Wider than the box in every style (the Windows 11 style's thinner scroll bar leaves the text 5 pixels
+    // more than the Windows 10 one does).
+    const QString line = QStringLiteral("ala ma kota a kot ma ale i jeszcze psa oraz rybki w akwarium i mysz");
+    QVERIFY(f->Memo1->fontMetrics().horizontalAdvance(line) > f->Memo1->viewport()->width());
+    Type(f->Memo1, line);
     QVERIFY(f->Memo1->LineCount() >= 2);
     QVERIFY(!f->Memo1->Text().contains('\n'));
     const QByteArray pasteable = f->Edit1->Text();

@@ -5,8 +5,11 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QProcess>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -90,6 +93,7 @@ class tst_list_view : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void setSelected_raisesChangeThenSelectOnlyOnFlip();
     void focus_isSeparateFromSelection();
     void insert_raisesChangeAndShiftsState();
@@ -123,6 +127,23 @@ private slots:
     void captionWithLineBreaks_keptExactly();
     void scrolling_topItemAndItemTop();
 };
+
+void tst_list_view::initTestCase()
+{
+#ifdef Q_OS_WIN
+    // Qt 6.8's windowsvista style makes a hidden helper window for the item views' theme when it first paints
+    // a selected entry, and Wine (not Windows) hands that window the activation, which the test window would
+    // lose in the middle of a case. One selected entry painted before any test window shows makes it first.
+    QListView view;
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.state |= QStyle::State_Selected | QStyle::State_Active;
+    option.rect = QRect(0, 0, 16, 16);
+    QPixmap pixmap(option.rect.size());
+    QPainter painter(&pixmap);
+    view.style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, &painter, &view);
+#endif
+}
 
 void tst_list_view::setSelected_raisesChangeThenSelectOnlyOnFlip()
 {
