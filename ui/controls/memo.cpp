@@ -18,6 +18,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -136,14 +137,7 @@ void TMemo::AppendText(const QByteArray &tail)
     // tail alone (an LF after the final CR LF is a break of its own).
     const QByteArray added = NormaliseBreaks(tail);
     if (m_updateDepth > 0 && Length() > 0) {
-        if (m_run != Run::Appended) {
-            CloseRun();
-            QTextCursor end(document());
-            end.movePosition(QTextCursor::End);
-            OpenRun(Run::Appended, end);
-        }
-        m_runText += ToDocumentText(added);
-        m_runBytes += int(added.size());
+        AddToRun(Run::Appended, added);
     } else {
         CloseRun();
         QScopedValueRollback<bool> quiet(m_quiet, true);
@@ -155,11 +149,17 @@ void TMemo::AppendText(const QByteArray &tail)
     RaiseChange();
 }
 
-void TMemo::OpenRun(Run kind, const QTextCursor &at)
+void TMemo::AddToRun(Run kind, const QByteArray &normalised)
 {
-    CloseRun();
-    m_runCursor = at;
-    m_run = kind;
+    if (m_run != kind) {
+        CloseRun();
+        m_runCursor = Caret();
+        if (kind != Run::Typed)
+            m_runCursor.movePosition(QTextCursor::End);
+        m_run = kind;
+    }
+    m_runText += ToDocumentText(normalised);
+    m_runBytes += int(normalised.size());
 }
 
 void TMemo::CloseRun() const
@@ -167,28 +167,19 @@ void TMemo::CloseRun() const
     if (m_run == Run::None)
         return;
     auto *self = const_cast<TMemo *>(this);
-    const Run run = m_run;
-    m_run = Run::None;
-    const QString text = m_runText;
-    m_runText.clear();
+    const Run run = std::exchange(m_run, Run::None);
+    const QString text = std::exchange(m_runText, QString());
     m_runBytes = 0;
     QScopedValueRollback<bool> quiet(self->m_quiet, true);
+    // Appended text and rows leave no undo history, as setting the whole text does; not recording
+    // them also spares the document one undo command per paragraph.
     QTextDocument *doc = self->document();
-    if (run != Run::Typed && !text.isEmpty()) {
-        // Appended text and rows leave no undo step, as setting the whole text does; not recording
-        // the step also spares the document one undo command per paragraph.
+    if (run != Run::Typed)
         doc->setUndoRedoEnabled(false);
-        m_runCursor.insertText(text);
+    m_runCursor.insertText(text);
+    if (run != Run::Typed)
         doc->setUndoRedoEnabled(true);
-    } else if (!text.isEmpty()) {
-        m_runCursor.insertText(text);
-    }
-    if (run == Run::Typed || run == Run::Lines) {
-        self->ShowCaret(m_runCursor);
-    } else {
-        self->document()->clearUndoRedoStacks();
-        self->ShowCaret(QTextCursor(self->document()));
-    }
+    self->ShowCaret(run == Run::Appended ? QTextCursor(doc) : m_runCursor);
     m_runCursor = QTextCursor();
 }
 
@@ -285,28 +276,16 @@ void TMemo::SetMaxLength(int n)
 
 void TMemo::AddLine(const QByteArray &line)
 {
+    if (m_run != Run::Lines)
+        CloseRun();
+    // An empty box, or a text ending with a line break, ends with an empty paragraph.
+    const bool atLineStart = m_run == Run::Lines ? m_runText.endsWith(u'\n') : document()->lastBlock().length() == 1;
     const QByteArray normalised = NormaliseBreaks(line);
+    const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
     if (m_updateDepth > 0) {
         // Rows added one after another go into the document together: one edit, laid out once.
-        if (m_run != Run::Lines) {
-            CloseRun();
-            QTextCursor end(document());
-            end.movePosition(QTextCursor::End);
-            OpenRun(Run::Lines, end);
-            m_runAtLineStart = document()->lastBlock().length() == 1;
-        }
-        const bool atLineStart = m_runText.isEmpty() ? m_runAtLineStart : m_runText.endsWith(u'\n');
-        const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
-        m_runText += ToDocumentText(added);
-        m_runBytes += int(added.size());
-        RaiseChange();
-        return;
-    }
-    CloseRun();
-    // An empty box, or a text ending with a line break, ends with an empty paragraph.
-    const bool atLineStart = document()->lastBlock().length() == 1;
-    const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
-    {
+        AddToRun(Run::Lines, added);
+    } else {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         QTextCursor cursor(document());
         cursor.movePosition(QTextCursor::End);
@@ -324,28 +303,13 @@ int TMemo::ToBytePosition(int documentPosition) const
 
 int TMemo::ToDocumentPosition(int bytePosition, bool afterBreak) const
 {
-    // A position between the CR and the LF of a break is taken as before the break for a start and
-    // after it for an end, so a selection always covers the bytes it was asked for.
-    const QTextDocument *doc = document();
-    // Paragraph k starts k bytes later than in the document (one more byte for every break before
-    // it); the last paragraph starting at or before the position holds it.
-    int first = 0;
-    int last = doc->blockCount() - 1;
-    while (first < last) {
-        const int middle = first + (last - first + 1) / 2;
-        if (doc->findBlockByNumber(middle).position() + middle <= bytePosition)
-            first = middle;
-        else
-            last = middle - 1;
-    }
-    const QTextBlock block = doc->findBlockByNumber(first);
-    const int byteStart = block.position() + first;
-    const int textLength = block.length() - 1;
-    if (bytePosition <= byteStart + textLength)
-        return block.position() + std::max(bytePosition - byteStart, 0);
-    if (bytePosition == byteStart + textLength + 1 && block.next().isValid())
-        return afterBreak ? block.next().position() : block.position() + textLength;
-    return doc->characterCount() - 1;
+    // Every CR LF before the position is one character in the document. A position between the CR
+    // and the LF of a break is taken as before the break for a start and after it for an end, so a
+    // selection always covers the bytes it was asked for.
+    const QByteArray text = Text();
+    const int position = bytePosition - int(text.first(bytePosition).count("\r\n"));
+    const bool inBreak = bytePosition > 0 && text.at(bytePosition - 1) == '\r' && bytePosition < text.size();
+    return inBreak && !afterBreak ? position - 1 : position;
 }
 
 int TMemo::SelStart() const
@@ -398,10 +362,7 @@ void TMemo::SetSelText(const QByteArray &text)
         m_openBreakEnd = -1;
         if (m_maxLength > 0 && Length() >= m_maxLength)
             return;
-        if (m_run != Run::Typed)
-            OpenRun(Run::Typed, Caret());
-        m_runText += DecodeText(text);
-        ++m_runBytes;
+        AddToRun(Run::Typed, text);
         RaiseChange();
         return;
     }
@@ -471,18 +432,9 @@ void TMemo::InsertUserText(const QString &text)
 
 void TMemo::DocumentChanged()
 {
-    if (m_quiet)
-        return;
-    if (m_updateDepth > 0) {
-        m_changePending = true;
-        return;
-    }
     // Qt also reports changes that leave the text as it was; only a real change is one.
-    const QByteArray text = Text();
-    if (text == m_text)
-        return;
-    m_text = text;
-    emit changed();
+    if (!m_quiet && (m_updateDepth > 0 || Text() != m_text))
+        RaiseChange();
 }
 
 QTextCursor TMemo::Caret() const

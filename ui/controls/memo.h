@@ -83,7 +83,8 @@ private:
     // happens: one edit, laid out once. A typed run holds no line break, and leaves the undo history
     // as the single insertions would (Qt merges those into one step as well); an appended run leaves
     // none, as setting the whole text does. A run of rows added by AddLine leaves the caret at the
-    // end, as each row does, and no undo history either.
+    // end, as each row does, and no undo history either. (An edit block of QTextCursor defers the
+    // layout as well, but a character put in at a time costs over three times a one-piece style.)
     enum class Run
     {
         None,
@@ -91,7 +92,9 @@ private:
         Appended,
         Lines
     };
-    void OpenRun(Run kind, const QTextCursor &at);
+    // Adds normalised text to the run of that kind, opening it where it goes: at the caret for typing,
+    // at the end for appended text and rows.
+    void AddToRun(Run kind, const QByteArray &normalised);
     void CloseRun() const;
     void ShowCaret(const QTextCursor &cursor);
     QTextCursor Caret() const; // the box's caret, or the one it gets at the end of the update
@@ -121,6 +124,5 @@ private:
     mutable QTextCursor m_runCursor; // where the run goes
     mutable QString m_runText;       // the run, as the document will hold it
     mutable int m_runBytes = 0;      // its length in bytes
-    bool m_runAtLineStart = false;   // a run of rows: the document it goes after ended with a break
     int m_wrapWidth = -1;            // the viewport width the document was last laid out for
 };
