@@ -177,9 +177,16 @@ run_tests() {
         TOLVAN_EXPECT_QT="$qt_version" TOLVAN_EXPECT_STYLE="$style" TOLVAN_EXPECT_SCHEME="$scheme" \
         "$TOLVAN_ROOT/scripts/with-xvfb.sh" ctest --output-on-failure -j2 "$@")
 }
+# What Qt took from the prefix and what the window tests read of captions and contrast, for the log.
+seen() {
+    echo "--- $1:"
+    grep -h "^QINFO" "$build/tests/ui/tst_system_look.log" "$build/tests/ui/tst_appearance.log" 2>/dev/null |
+        sed 's/^QINFO *: *//' | sort -u || true
+}
 t=$(now)
 status=0
 run_tests "$light" windowsvista light || status=$?
+seen "Windows 10 prefix"
 took "tests under Wine (Windows 10)" "$t"
 
 if [ "$modern" = 1 ]; then
@@ -188,6 +195,7 @@ if [ "$modern" = 1 ]; then
     took "make the dark Wine prefix" "$t"
     t=$(now)
     run_tests "$dark" windows11 dark -L gui || status=$?
+    seen "Windows 11 prefix, dark"
     took "window tests under Wine (Windows 11, dark)" "$t"
 else
     echo "Qt $qt_version has no Windows 11 style nor dark mode: no run in a Windows 11 prefix"
