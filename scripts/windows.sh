@@ -46,12 +46,14 @@ if [ "$here" = 0 ]; then
         echo "--- Qt $qt_version for Windows, Qt ${host_qt:-none} here: building in the Debian 13 chroot"
         args=(--here)
         [ "$screenshot" = 1 ] && args+=(--screenshot)
+        # The chroot keeps its copy's build folders: no package of an earlier run may pass for this one's.
+        src="$TOLVAN_ROOT/build-debian13/root/src"
+        rm -f "$src"/build-windows/tolvan-*-win64.exe "$src"/build-windows/tolvan-*-win64.zip
         status=0
         TOLVAN_QT_MINGW="/shared/windows/$(basename "$qt_archive")" \
             "$TOLVAN_ROOT/scripts/ci/debian13_chroot.sh" --copy "$qt_archive" /shared/windows \
             scripts/windows.sh "${args[@]}" || status=$?
         # What the chroot's run left in its copy of the sources.
-        src="$TOLVAN_ROOT/build-debian13/root/src"
         mkdir -p "$TOLVAN_ROOT/build-windows"
         rm -f "$TOLVAN_ROOT"/build-windows/tolvan-*-win64.exe "$TOLVAN_ROOT"/build-windows/tolvan-*-win64.zip
         cp "$src"/build-windows/tolvan-*-win64.exe "$src"/build-windows/tolvan-*-win64.zip \
