@@ -50,12 +50,9 @@ void TForm1::FormCreate()
         rbGG->setChecked(true); // runs rbGGClick when it becomes checked
     else
         rbTlen->setChecked(true);
-    // Each row is a change of the box; their events are collected and the refresh runs once, after
-    // the last row, as nothing is shown before the window is.
-    Memo1->BeginUpdate();
-    for (const QByteArray &row : s.Rows)
-        Memo1->AddLine(row);
-    Memo1->EndUpdate();
+    // The rows go in together: one change of the box, and the refresh runs once, after the last row,
+    // as nothing is shown before the window is.
+    Memo1->AddLines(s.Rows);
 
     if (const int index = ComboBox1->findText(sbZnak->text(), Qt::MatchExactly); index >= 0) {
         const QSignalBlocker blocker(ComboBox1);

@@ -38,15 +38,18 @@ void TForm1::ComboBox2Change()
     case 2:
     case 3:
         // Character by character: each insertion obeys the maximum length on its own.
-        for (char c : styled)
-            Memo1->SetSelText(QByteArray(1, c));
+        Memo1->TypeText(styled);
         break;
-    case ReverseStyleIndex:
-        // Appended at the end, each character setting the whole text to itself followed by that
-        // character, so a lone CR comes back as CR LF and the maximum length does not apply.
-        for (char c : styled)
-            Memo1->AppendText(QByteArray(1, c));
+    case ReverseStyleIndex: {
+        // Appended at the end as if each character set the whole text to itself followed by that
+        // character: a lone CR or LF comes back as a CR LF of its own, and the maximum length does
+        // not apply.
+        QByteArray tail;
+        for (const char c : styled)
+            tail += c == '\r' || c == '\n' ? QByteArrayLiteral("\r\n") : QByteArray(1, c);
+        Memo1->AppendText(tail);
         break;
+    }
     default:
         Memo1->SetSelText(styled);
         break;

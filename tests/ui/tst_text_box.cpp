@@ -107,6 +107,8 @@ private slots:
     void zeroCharacter_neverEntersABox();
     void setSelText_byCharacterEqualsOnePiece_data();
     void setSelText_byCharacterEqualsOnePiece();
+    void typeText_asEachCharacterInTurn_data();
+    void typeText_asEachCharacterInTurn();
     void maxLength_notForSetTextOrAddLine();
     void selection_countsBreaksAsTwo();
     void copy_keepsNoBreakSpace();
@@ -707,6 +709,47 @@ void TestTextBox::setSelText_byCharacterEqualsOnePiece()
     h.memo->SetSelStart(0);
     h.memo->SetSelText("\n");
     QCOMPARE(h.memo->Text(), QByteArray("\r\na\r\nb"));
+}
+
+void TestTextBox::typeText_asEachCharacterInTurn_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("selLength"); // selected from the middle of "<ab>"
+    QTest::newRow("letters and breaks") << QByteArray("Ab\r\nCd\nE\rF") << 0 << 0;
+    QTest::newRow("replaces the selection") << QByteArray("xy") << 0 << 2;
+    // One place left: neither a CR nor its LF fits, the letter after them does.
+    QTest::newRow("a break does not fit, a letter does") << QByteArray("\r\nz") << 5 << 0;
+    QTest::newRow("full: only the selection goes") << QByteArray("xyz") << 4 << 2;
+    QTest::newRow("letter between CR and LF") << QByteArray("\rx\n") << 0 << 0;
+    QTest::newRow("zero character between CR and LF") << QByteArray("a\r\0\nb", 7) << 0 << 0;
+}
+
+void TestTextBox::typeText_asEachCharacterInTurn()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, maxLength);
+    QFETCH(int, selLength);
+    Host h;
+    h.memo->SetMaxLength(maxLength);
+    const auto prepare = [&] {
+        h.memo->SetText("<ab>");
+        h.memo->SetSelStart(1);
+        h.memo->SetSelLength(selLength);
+        h.changes = 0;
+    };
+    prepare();
+    for (char c : text)
+        h.memo->SetSelText(QByteArray(1, c));
+    const QByteArray expected = h.memo->Text();
+    const int caret = h.memo->SelStart();
+
+    prepare();
+    h.memo->TypeText(text);
+    QCOMPARE(h.memo->Text(), expected);
+    QCOMPARE(h.memo->SelStart(), caret);
+    QCOMPARE(h.memo->SelLength(), 0);
+    QCOMPARE(h.changes, expected == "<ab>" ? 0 : 1);
 }
 
 void TestTextBox::maxLength_notForSetTextOrAddLine()

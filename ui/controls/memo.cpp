@@ -95,26 +95,19 @@ QByteArray TMemo::Text() const
 {
     // Built again only after the contents changed: the refresh, the style list and the start ask for
     // it many times between two changes of a long description.
-    CloseRun();
     if (m_cachedTextAt == m_contentsChanges)
         return m_cachedText;
-    QByteArray text;
-    text.reserve(Length());
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block != document()->begin())
-            text += kLineBreak;
-        // QTextBlock::text() is the raw text; QTextDocument::toPlainText() would turn the
-        // no-break space (0xA0) into a plain one.
-        text += EncodeText(block.text());
-    }
-    m_cachedText = text;
+    // The raw text keeps the no-break space (0xA0), which toPlainText() would turn into a plain one;
+    // it separates the paragraphs by U+2029.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    m_cachedText = EncodeText(text);
     m_cachedTextAt = m_contentsChanges;
-    return text;
+    return m_cachedText;
 }
 
 void TMemo::SetText(const QByteArray &text)
 {
-    CloseRun();
     const QByteArray normalised = NormaliseBreaks(text);
     const QByteArray current = Text();
     if (normalised == current)
@@ -136,10 +129,7 @@ void TMemo::AppendText(const QByteArray &tail)
     // The whole text holds no lone CR or LF, so normalising it together with the tail changes the
     // tail alone (an LF after the final CR LF is a break of its own).
     const QByteArray added = NormaliseBreaks(tail);
-    if (m_updateDepth > 0 && Length() > 0) {
-        AddToRun(Run::Appended, added);
-    } else {
-        CloseRun();
+    {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         if (Length() == 0)
             setPlainText(ToDocumentText(added));
@@ -149,49 +139,22 @@ void TMemo::AppendText(const QByteArray &tail)
     RaiseChange();
 }
 
-void TMemo::AddToRun(Run kind, const QByteArray &normalised)
+void TMemo::InsertAtEnd(const QByteArray &normalised)
 {
-    if (m_run != kind) {
-        CloseRun();
-        m_runCursor = Caret();
-        if (kind != Run::Typed)
-            m_runCursor.movePosition(QTextCursor::End);
-        m_run = kind;
-    }
-    m_runText += ToDocumentText(normalised);
-    m_runBytes += int(normalised.size());
-}
-
-void TMemo::CloseRun() const
-{
-    if (m_run == Run::None)
-        return;
-    auto *self = const_cast<TMemo *>(this);
-    const Run run = std::exchange(m_run, Run::None);
-    const QString text = std::exchange(m_runText, QString());
-    m_runBytes = 0;
-    QScopedValueRollback<bool> quiet(self->m_quiet, true);
-    // Appended text and rows leave no undo history, as setting the whole text does; not recording
-    // them also spares the document one undo command per paragraph.
-    QTextDocument *doc = self->document();
-    if (run != Run::Typed)
-        doc->setUndoRedoEnabled(false);
-    m_runCursor.insertText(text);
-    if (run != Run::Typed)
-        doc->setUndoRedoEnabled(true);
-    self->ShowCaret(run == Run::Appended ? QTextCursor(doc) : m_runCursor);
-    m_runCursor = QTextCursor();
+    // Not recording the insertion also spares the document one undo command per paragraph.
+    QTextDocument *doc = document();
+    QTextCursor end(doc);
+    end.movePosition(QTextCursor::End);
+    doc->setUndoRedoEnabled(false);
+    end.insertText(ToDocumentText(normalised));
+    doc->setUndoRedoEnabled(true);
 }
 
 void TMemo::AppendNormalised(const QByteArray &normalised)
 {
-    // Only the new part is laid out, instead of the whole document again (the reverse style adds a
-    // long text one character at a time). The caret, the scroll position and the undo history end
-    // as setPlainText leaves them.
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(ToDocumentText(normalised));
-    document()->clearUndoRedoStacks();
+    // Only the new part is laid out, instead of the whole document again. The caret, the scroll
+    // position and the undo history end as setPlainText leaves them.
+    InsertAtEnd(normalised);
     ShowCaret(QTextCursor(document()));
 }
 
@@ -200,7 +163,7 @@ int TMemo::Length() const
     // The document holds one character per byte, and one paragraph break (two bytes) per CR LF; it
     // counts a final paragraph break of its own.
     const QTextDocument *doc = document();
-    return doc->characterCount() - 1 + doc->blockCount() - 1 + m_runBytes;
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
 }
 
 void TMemo::EnsureWrapWidth() const
@@ -231,7 +194,6 @@ void TMemo::resizeEvent(QResizeEvent *e)
 
 QList<QByteArray> TMemo::Lines() const
 {
-    CloseRun();
     EnsureWrapWidth();
     QList<QByteArray> lines;
     QTextDocument *doc = document();
@@ -276,21 +238,27 @@ void TMemo::SetMaxLength(int n)
 
 void TMemo::AddLine(const QByteArray &line)
 {
-    if (m_run != Run::Lines)
-        CloseRun();
+    AddLines({line});
+}
+
+void TMemo::AddLines(const QList<QByteArray> &rows)
+{
     // An empty box, or a text ending with a line break, ends with an empty paragraph.
-    const bool atLineStart = m_run == Run::Lines ? m_runText.endsWith(u'\n') : document()->lastBlock().length() == 1;
-    const QByteArray normalised = NormaliseBreaks(line);
-    const QByteArray added = atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
-    if (m_updateDepth > 0) {
-        // Rows added one after another go into the document together: one edit, laid out once.
-        AddToRun(Run::Lines, added);
-    } else {
+    bool atLineStart = document()->lastBlock().length() == 1;
+    QByteArray added;
+    for (const QByteArray &row : rows) {
+        const QByteArray normalised = NormaliseBreaks(row);
+        added += atLineStart ? normalised + kLineBreak : kLineBreak + normalised;
+        atLineStart = added.endsWith('\n');
+    }
+    if (added.isEmpty())
+        return;
+    {
         QScopedValueRollback<bool> quiet(m_quiet, true);
-        QTextCursor cursor(document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(ToDocumentText(added));
-        ShowCaret(cursor);
+        InsertAtEnd(added);
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        ShowCaret(end);
     }
     RaiseChange();
 }
@@ -325,7 +293,6 @@ int TMemo::SelLength() const
 
 void TMemo::SetSelStart(int pos)
 {
-    CloseRun();
     pos = std::clamp(pos, 0, Length());
     QTextCursor cursor = Caret();
     cursor.setPosition(ToDocumentPosition(pos, false));
@@ -335,7 +302,6 @@ void TMemo::SetSelStart(int pos)
 
 void TMemo::SetSelLength(int length)
 {
-    CloseRun();
     const int start = SelStart();
     const int end = start + std::clamp(length, 0, Length() - start);
     QTextCursor cursor = Caret();
@@ -356,17 +322,6 @@ void TMemo::SetSelText(const QByteArray &text)
     // after it completes the pair; so inserting a text one character at a time gives the same text
     // as inserting it in one piece. The document turned that CR into a whole break already, so
     // such an LF is taken as part of it.
-    if (m_updateDepth > 0 && text.size() == 1 && text.at(0) != '\r' && text.at(0) != '\n' &&
-        (m_run == Run::Typed || !Caret().hasSelection())) {
-        // One more character at the caret: part of a run.
-        m_openBreakEnd = -1;
-        if (m_maxLength > 0 && Length() >= m_maxLength)
-            return;
-        AddToRun(Run::Typed, text);
-        RaiseChange();
-        return;
-    }
-    CloseRun();
     QByteArray inserted = text;
     if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && m_openBreakAt == m_contentsChanges && SelLength() == 0 &&
         SelStart() == m_openBreakEnd)
@@ -391,9 +346,39 @@ void TMemo::SetSelText(const QByteArray &text)
     RaiseChange();
 }
 
+void TMemo::TypeText(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return;
+    BeginUpdate();
+    SetSelText(text.first(1));
+    QByteArray piece; // the characters since the last break, not yet put in
+    const auto putPiece = [this, &piece] {
+        if (piece.isEmpty())
+            return;
+        {
+            QScopedValueRollback<bool> quiet(m_quiet, true);
+            InsertAtSelection(std::exchange(piece, {}));
+        }
+        RaiseChange();
+    };
+    for (const char c : text.sliced(1)) {
+        if (c == '\r' || c == '\n' || c == '\0') {
+            putPiece();
+            SetSelText(QByteArray(1, c));
+            continue;
+        }
+        // A letter put in ends what an LF could complete (the insertion moves the change count); one
+        // left out leaves the box full, so that no break fits after it.
+        if (m_maxLength == 0 || Length() + piece.size() < m_maxLength)
+            piece += c;
+    }
+    putPiece();
+    EndUpdate();
+}
+
 void TMemo::ScrollToCaret()
 {
-    CloseRun();
     if (m_pendingCaret) {
         setTextCursor(*m_pendingCaret);
         m_pendingCaret.reset();
@@ -403,7 +388,6 @@ void TMemo::ScrollToCaret()
 
 void TMemo::Clear()
 {
-    CloseRun();
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
         clear();
@@ -439,7 +423,6 @@ void TMemo::DocumentChanged()
 
 QTextCursor TMemo::Caret() const
 {
-    CloseRun();
     return m_pendingCaret ? *m_pendingCaret : textCursor();
 }
 
@@ -475,7 +458,6 @@ void TMemo::EndUpdate()
 {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
-    CloseRun();
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
     layout->blockSignals(m_layoutSignalsWereBlocked);
     if (!m_layoutSignalsWereBlocked) {

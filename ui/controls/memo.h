@@ -37,7 +37,11 @@ public:
     int MaxLength() const; // 0: none
     void SetMaxLength(int n);
 
+    // Adds the line after the last one: the text gets a break after the line when it ended with one
+    // (or was empty), and before it otherwise. AddLines adds each row so, in one edit. Neither leaves
+    // anything to undo, as setting the whole text does not; the caret ends at the end.
     void AddLine(const QByteArray &line);
+    void AddLines(const QList<QByteArray> &rows);
 
     int SelStart() const;
     int SelLength() const;
@@ -49,6 +53,10 @@ public:
     // right after a text that ended with a lone CR completes that break, so inserting a text one
     // character at a time gives what inserting it in one piece does.
     void SetSelText(const QByteArray &text);
+    // As SetSelText of each character in turn, the first replacing the selection: a character that
+    // does not fit under the maximum length is left out and a later one may still fit. The characters
+    // between two breaks go in as one edit, which leaves the undo steps that typing them leaves.
+    void TypeText(const QByteArray &text);
     void ScrollToCaret();
 
     void Clear(); // emits no change
@@ -78,24 +86,8 @@ private:
     // Adds normalised text at the end, leaving the caret, the scroll position and the undo history
     // as setPlainText would.
     void AppendNormalised(const QByteArray &normalised);
-    // Inside an update, a run of characters inserted one at a time at the caret, or appended one at
-    // a time at the end, is collected and put into the document in one piece when anything else
-    // happens: one edit, laid out once. A typed run holds no line break, and leaves the undo history
-    // as the single insertions would (Qt merges those into one step as well); an appended run leaves
-    // none, as setting the whole text does. A run of rows added by AddLine leaves the caret at the
-    // end, as each row does, and no undo history either. (An edit block of QTextCursor defers the
-    // layout as well, but a character put in at a time costs over three times a one-piece style.)
-    enum class Run
-    {
-        None,
-        Typed,
-        Appended,
-        Lines
-    };
-    // Adds normalised text to the run of that kind, opening it where it goes: at the caret for typing,
-    // at the end for appended text and rows.
-    void AddToRun(Run kind, const QByteArray &normalised);
-    void CloseRun() const;
+    // Adds normalised text at the end, recording nothing to undo.
+    void InsertAtEnd(const QByteArray &normalised);
     void ShowCaret(const QTextCursor &cursor);
     QTextCursor Caret() const; // the box's caret, or the one it gets at the end of the update
     // Replaces the selection by as much of the normalised text as the maximum length lets in;
@@ -120,9 +112,5 @@ private:
     bool m_layoutSignalsWereBlocked = false;
     bool m_changePending = false;              // a change collected inside BeginUpdate / EndUpdate
     std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
-    mutable Run m_run = Run::None;
-    mutable QTextCursor m_runCursor; // where the run goes
-    mutable QString m_runText;       // the run, as the document will hold it
-    mutable int m_runBytes = 0;      // its length in bytes
-    int m_wrapWidth = -1;            // the viewport width the document was last laid out for
+    int m_wrapWidth = -1;                      // the viewport width the document was last laid out for
 };
