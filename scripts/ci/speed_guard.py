@@ -43,8 +43,11 @@ ROWS = [
      r"BM_Keystroke/10000/1", r"BM_Keystroke/70/1", 38.0),
     ("start with 5,000 rows / 1 row", "bench_start",
      r"BM_Start/5000", r"BM_Start/1/", 60.0),
+    # The floor, a plain read of bytes in the page cache, is a fifth of a millisecond and moves the most:
+    # the ratio was 12x to 16x on a quiet machine and 19.9x twice (once beside mmdebstrap's writes, once
+    # right after the normal suite), so the bound is twice the typical 14x.
     ("LoadBase, 100,000 entries / plain read", "bench_base_file",
-     r"BM_LoadBase", r"BM_PlainRead", 17.0),
+     r"BM_LoadBase", r"BM_PlainRead", 28.0),
     ("SaveBase, 100,000 entries / synced plain write", "bench_base_file",
      r"BM_SaveBase", r"BM_PlainWriteSynced", 5.0),
 ]
