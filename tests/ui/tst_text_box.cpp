@@ -722,7 +722,7 @@ void TestTextBox::typeText_asEachCharacterInTurn_data()
     QTest::newRow("a break does not fit, a letter does") << QByteArray("\r\nz") << 5 << 0;
     QTest::newRow("full: only the selection goes") << QByteArray("xyz") << 4 << 2;
     QTest::newRow("letter between CR and LF") << QByteArray("\rx\n") << 0 << 0;
-    QTest::newRow("zero character between CR and LF") << QByteArray("a\r\0\nb", 7) << 0 << 0;
+    QTest::newRow("zero character between CR and LF") << QByteArray("a\r\0\nb", 5) << 0 << 0;
 }
 
 void TestTextBox::typeText_asEachCharacterInTurn()

@@ -362,16 +362,15 @@ void TMemo::TypeText(const QByteArray &text)
         }
         RaiseChange();
     };
+    // The letters between two breaks go in together, cut to the room left, which is what putting them in
+    // one at a time leaves: once one does not fit, the box is full and nothing after it fits.
     for (const char c : text.sliced(1)) {
         if (c == '\r' || c == '\n' || c == '\0') {
             putPiece();
             SetSelText(QByteArray(1, c));
-            continue;
-        }
-        // A letter put in ends what an LF could complete (the insertion moves the change count); one
-        // left out leaves the box full, so that no break fits after it.
-        if (m_maxLength == 0 || Length() + piece.size() < m_maxLength)
+        } else {
             piece += c;
+        }
     }
     putPiece();
     EndUpdate();
