@@ -44,6 +44,9 @@ if(WIN32)
     endif()
     install(FILES $<TARGET_FILE:${TOLVAN_WINDOWS_PLATFORM_PLUGIN}> DESTINATION platforms)
     install(FILES $<TARGET_FILE:${TOLVAN_WINDOWS_STYLE_PLUGIN}> DESTINATION styles)
+    # The licence (GPL 3 or later) and the notices of the Qt libraries that the folder carries.
+    install(FILES ${PROJECT_SOURCE_DIR}/COPYING DESTINATION . RENAME COPYING.txt)
+    install(FILES ${TOLVAN_DATA_DIR}/licenses/Qt.txt ${TOLVAN_DATA_DIR}/licenses/LGPL-3.txt DESTINATION licenses)
     if(MINGW)
         # Debian's libstdc++-6.dll carries its debug information (24 MB; 4 MB without).
         set(runtime ${PROJECT_BINARY_DIR}/mingw-runtime)
@@ -139,6 +142,7 @@ if(WIN32)
     set(CPACK_NSIS_DISPLAY_NAME Tolvan)
     set(CPACK_NSIS_INSTALLED_ICON_NAME tolvan.exe)
     set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+    set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING) # the installer's licence page
     set(CPACK_NSIS_URL_INFO_ABOUT "${TOLVAN_HOMEPAGE}")
     set(CPACK_TOLVAN_RUNNING_MUTEX "${TOLVAN_RUNNING_MUTEX}")
     if(TOLVAN_INSTALLER_ICON)

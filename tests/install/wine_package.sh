@@ -37,12 +37,15 @@ wineserver -w
 data="$(unix_path "$(win_env APPDATA)")/Tolvan"
 
 # The program's files, the same in the installer and the ZIP: what it loads and nothing for the tests.
-program_files="Qt6Core.dll
+program_files="COPYING.txt
+Qt6Core.dll
 Qt6Gui.dll
 Qt6Widgets.dll
 libgcc_s_seh-1.dll
 libstdc++-6.dll
 libwinpthread-1.dll
+licenses/LGPL-3.txt
+licenses/Qt.txt
 platforms/qwindows.dll
 styles/$style_dll
 tolvan.exe"
