@@ -177,7 +177,7 @@ void TForm1::ConnectEvents()
     connect(Kopiujdoschowka1, &QAction::triggered, this, &TForm1::Kopiujdoschowka1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(Edit2, &TEdit::changed, this, &TForm1::Edit2Change);
+    connect(Edit2, &QLineEdit::textChanged, this, &TForm1::Edit2Change);
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FocusMoved(now); });
     for (QWidget *page : {TabSheet1, TabSheet2, TabSheet3, TabSheet4})

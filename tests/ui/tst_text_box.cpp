@@ -40,7 +40,7 @@ struct Host
         window.resize(220, 200);
         QObject::connect(memo, &TMemo::changed, [this] { ++changes; });
         QObject::connect(memo, &TMemo::entered, [this] { ++enters; });
-        QObject::connect(edit, &TEdit::changed, [this] { ++editChanges; });
+        QObject::connect(edit, &QLineEdit::textChanged, [this] { ++editChanges; });
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -864,7 +864,7 @@ void TestTextBox::edit_keepsTextExactly()
 {
     Host h;
     QByteArray seen;
-    QObject::connect(h.edit, &TEdit::changed, [&] { seen = h.edit->Text(); }); // after the host's count
+    QObject::connect(h.edit, &QLineEdit::textChanged, [&] { seen = h.edit->Text(); }); // after the host's count
     const QByteArray text("a\nb\r\n\xA0\x81\xB9\n");
     h.edit->SetText(text);
     QCOMPARE(h.edit->Text(), text);

@@ -5,15 +5,38 @@
 #include "ui/platform/clipboard.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
-#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
+#include <QValidator>
 
+#include <algorithm>
 #include <limits>
+
+namespace {
+
+// What the user brings in, as the code page holds it (UserTextToBytes): a character it cannot hold
+// becomes '?', a zero character goes, the Unicode line separators become LF. QLineEdit runs it on every
+// change, the program's setText included, whose text is the code page's already.
+class CodePageValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        const bool held = std::all_of(input.cbegin(), input.cend(), [](QChar c) {
+            return IsEncodable(c) && c != QChar::Null && c != QChar::LineSeparator && c != QChar::ParagraphSeparator;
+        });
+        if (!held) {
+            pos = int(DecodeText(UserTextToBytes(input.left(pos))).size());
+            input = DecodeText(UserTextToBytes(input));
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -21,7 +44,7 @@ TEdit::TEdit(QWidget *parent) : QLineEdit(parent)
     setMaxLength(std::numeric_limits<int>::max());
     // A Windows single-line edit control takes no drops; the search box needs none.
     setAcceptDrops(false);
-    connect(this, &QLineEdit::textChanged, this, &TEdit::TextChanged);
+    setValidator(new CodePageValidator(this));
 }
 
 QByteArray TEdit::Text() const
@@ -31,27 +54,8 @@ QByteArray TEdit::Text() const
 
 void TEdit::SetText(const QByteArray &text)
 {
-    if (text == Text())
-        return;
     // QLineEdit keeps LF and CR in text() and shows them as spaces.
     setText(DecodeText(text));
-}
-
-void TEdit::TextChanged()
-{
-    const QByteArray text = Text();
-    if (text == m_text)
-        return;
-    m_text = text;
-    emit changed();
-}
-
-void TEdit::InsertUserText(const QString &text)
-{
-    const QByteArray bytes = UserTextToBytes(text);
-    if (bytes.isEmpty() && !hasSelectedText())
-        return;
-    insert(DecodeText(bytes));
 }
 
 bool TEdit::CopySelection()
@@ -69,22 +73,12 @@ void TEdit::CutSelection()
         del();
 }
 
-void TEdit::PasteClipboard()
-{
-    if (!isReadOnly())
-        InsertUserText(QGuiApplication::clipboard()->text());
-}
-
 void TEdit::keyPressEvent(QKeyEvent *e)
 {
     if (e->matches(QKeySequence::Copy))
         CopySelection();
     else if (e->matches(QKeySequence::Cut))
         CutSelection();
-    else if (e->matches(QKeySequence::Paste))
-        PasteClipboard();
-    else if (!isReadOnly() && IsTypedText(e, false))
-        InsertUserText(e->text());
     else {
         QLineEdit::keyPressEvent(e);
         return;
@@ -92,47 +86,17 @@ void TEdit::keyPressEvent(QKeyEvent *e)
     e->accept();
 }
 
-void TEdit::inputMethodEvent(QInputMethodEvent *e)
-{
-    if (isReadOnly() || e->commitString().isEmpty()) {
-        QLineEdit::inputMethodEvent(e);
-        return;
-    }
-    QInputMethodEvent limited(e->preeditString(), e->attributes());
-    limited.setCommitString(DecodeText(UserTextToBytes(e->commitString())), e->replacementStart(),
-                            e->replacementLength());
-    QLineEdit::inputMethodEvent(&limited);
-    e->setAccepted(limited.isAccepted());
-}
-
 void TEdit::contextMenuEvent(QContextMenuEvent *e)
 {
     QMenu *menu = createStandardContextMenu();
-    // Qt's standard actions, known by their text without the shortcut: menus may leave that out.
-    const auto routeTo = [this, menu](const char *text, auto slot) {
-        const QString caption = QLineEdit::tr(text);
-        const QList<QAction *> actions = menu->actions();
-        for (QAction *action : actions) {
-            if (action->text().section(u'\t', 0, 0) != caption)
-                continue;
+    // Qt names the standard actions; only copying (and so cutting) is ours, for the single LFs.
+    const auto routeTo = [this, menu](const char *name, auto slot) {
+        if (auto *action = menu->findChild<QAction *>(QLatin1String(name))) {
             disconnect(action, &QAction::triggered, this, nullptr);
             connect(action, &QAction::triggered, this, slot);
         }
     };
-    routeTo("&Copy", [this] { CopySelection(); });
-    routeTo("Cu&t", &TEdit::CutSelection);
-    routeTo("&Paste", &TEdit::PasteClipboard);
+    routeTo("edit-copy", [this] { CopySelection(); });
+    routeTo("edit-cut", &TEdit::CutSelection);
     PopUpStandardMenu(menu, e->globalPos());
-}
-
-void TEdit::mouseReleaseEvent(QMouseEvent *e)
-{
-    // The middle-button paste of the X11 selection would bypass the code page.
-    if (e->button() == Qt::MiddleButton && !isReadOnly() && QGuiApplication::clipboard()->supportsSelection()) {
-        deselect();
-        InsertUserText(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        e->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(e);
 }

@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QLineEdit>
 
-// The single-line box of the text-box model (see memo.h): text is Windows-1250 bytes, and changed()
-// is emitted synchronously after every change of the text by the user or the program, never when a
-// setter leaves the text as it was.
-// Single-line box over QLineEdit. Keeps LF characters in its text as given.
+// The single-line box of the text-box model (see memo.h) over QLineEdit: its text is Windows-1250 bytes.
+// Every way text comes in (keys, the input method, pasting, the middle click, the context menu) goes
+// through QLineEdit's validator, which holds the text to the code page; QLineEdit's textChanged is the
+// change event (it fires only on a real change). LF characters stay in the text as given.
 class TEdit : public QLineEdit
 {
     Q_OBJECT
@@ -14,23 +14,13 @@ public:
     explicit TEdit(QWidget *parent = nullptr);
 
     QByteArray Text() const;
-    void SetText(const QByteArray &text); // no-op when equal
-
-signals:
-    void changed();
+    void SetText(const QByteArray &text); // no change event when equal
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void inputMethodEvent(QInputMethodEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
-    void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
-    void TextChanged();
-    void InsertUserText(const QString &text);
     bool CopySelection();
     void CutSelection();
-    void PasteClipboard();
-
-    QByteArray m_text; // the text changed() last reported
 };
