@@ -208,3 +208,38 @@ bool IsInBase(const BaseModel &base, const QByteArray &text)
     }
     return false;
 }
+
+namespace {
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
+BaseSearch::BaseSearch(const QByteArray &text) : m_folded(text.size(), Qt::Uninitialized)
+{
+    std::transform(text.cbegin(), text.cend(), m_folded.begin(), AsciiLower);
+}
+
+bool BaseSearch::Matches(const QByteArray &entry) const
+{
+    const qsizetype n = m_folded.size();
+    if (n == 0 || entry.size() < n)
+        return false;
+    const char *const needle = m_folded.constData();
+    const char first = needle[0];
+    const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
+    const char *const last = entry.constData() + (entry.size() - n); // the last place a match can begin
+    for (const char *p = entry.constData(); p <= last; ++p) {
+        if (*p != first && *p != firstUpper)
+            continue;
+        qsizetype i = 1;
+        while (i < n && AsciiLower(p[i]) == needle[i])
+            ++i;
+        if (i == n)
+            return true;
+    }
+    return false;
+}

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 
+
 struct BaseModelItem
 {
     QByteArray text;
@@ -68,3 +69,20 @@ private:
 void AddBaseEntry(BaseModel &base, QByteArray text, bool append);
 // True when some entry equals text exactly, searched from the top.
 bool IsInBase(const BaseModel &base, const QByteArray &text);
+
+// The search of the base tab: an entry matches when it contains the text, ASCII letters compared
+// without regard to case and every other byte (the Polish letters among them) exactly. The entries
+// are folded while they are compared, never copied.
+class BaseSearch
+{
+public:
+    explicit BaseSearch(const QByteArray &text);
+    BaseSearch(const BaseSearch &) = delete;
+    BaseSearch &operator=(const BaseSearch &) = delete;
+
+    bool IsEmpty() const { return m_folded.isEmpty(); }
+    bool Matches(const QByteArray &entry) const; // false for an empty text
+
+private:
+    QByteArray m_folded;
+};

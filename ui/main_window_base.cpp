@@ -20,25 +20,11 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <string_view>
 
 namespace {
 
 // The search box's background while a search finds nothing.
 const QColor kNoMatchColour(255, 125, 125);
-
-// Search folds only the ASCII letters; every other byte, the Polish letters included, must match
-// exactly.
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-void AsciiLowerInto(const QByteArray &text, QByteArray &out)
-{
-    out.resize(text.size());
-    std::transform(text.cbegin(), text.cend(), out.begin(), AsciiLower);
-}
 
 // What the in-place editor may hand over besides typed text: a pasted or dropped text can hold
 // line breaks of any kind and zero bytes. In the base file a CR would split the entry in two, a
@@ -73,7 +59,7 @@ int DigitCount(int count)
     return digits;
 }
 
-// Where CreateBaseTab places "Ilośc opisów:" and the count after it.
+// Where the form places "Ilośc opisów:" and the count after it.
 constexpr int kCountCaptionLeft = 232;
 constexpr int kCountLeft = 300;
 
@@ -267,20 +253,16 @@ void TForm1::Edit2Change()
     // Deselecting shows nothing, so the order does not matter; FirstSelected only moves forward.
     for (int i = Base->FirstSelected(); i >= 0; i = Base->FirstSelected())
         ListView1->SetSelected(i, false);
-    QByteArray needle;
-    AsciiLowerInto(Edit2->Text(), needle);
-    if (!needle.isEmpty()) {
-        const std::string_view what(needle.constData(), size_t(needle.size()));
-        QByteArray lowered;
+    const BaseSearch search(Edit2->Text());
+    if (!search.IsEmpty()) {
         for (int i = 0; i < Base->Count(); ++i) {
-            AsciiLowerInto(Base->Entry(i), lowered);
             // The first match is then the only selected entry, so selecting it shows it.
-            if (std::string_view(lowered.constData(), size_t(lowered.size())).find(what) != std::string_view::npos)
+            if (search.Matches(Base->Entry(i)))
                 ListView1->SetSelected(i, true);
         }
     }
     const int first = Base->FirstSelected();
-    m_searchFindsNothing = !needle.isEmpty() && first < 0;
+    m_searchFindsNothing = !search.IsEmpty() && first < 0;
     ColourSearchBox();
     if (first >= 0)
         ListView1->ScrollBy(ListView1->ItemTop(first) - 50);

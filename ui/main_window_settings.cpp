@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLabel>
 #include <QRadioButton>
 
 void TForm1::ApplyNetworkLimit(int n)

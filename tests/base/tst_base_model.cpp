@@ -12,6 +12,8 @@ private slots:
     void addBaseEntry_turnsNoBreakSpaceIntoLineBreak();
     void isInBase_data();
     void isInBase();
+    void search_data();
+    void search();
     void selection_countsAndFirstSelectedFollowFlags();
     void insertAndRemove_moveFocusAndKeptRows();
     void removeSelected_keepsOrderAndMovesFocus();
@@ -68,6 +70,34 @@ void TestBaseModel::isInBase()
     BaseModel base;
     base.Append(entries);
     QCOMPARE(IsInBase(base, text), found);
+}
+
+void TestBaseModel::search_data()
+{
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("inside, other ASCII case") << QByteArray("Ala MA kota") << QByteArray("ma K") << true;
+    QTest::newRow("needle in capitals") << QByteArray("ala ma kota") << QByteArray("KOTA") << true;
+    // \xB9 is ą, \xA5 is Ą: only ASCII letters fold.
+    QTest::newRow("Polish letters match exactly") << QByteArray("\xB9 i \xA5") << QByteArray("\xB9") << true;
+    QTest::newRow("Polish letters do not fold") << QByteArray("\xA5") << QByteArray("\xB9") << false;
+    QTest::newRow("no byte folds into a letter") << QByteArray("\xC1") << QByteArray("a") << false;
+    QTest::newRow("across a line break") << QByteArray("drugi\nopis") << QByteArray("i\nO") << true;
+    QTest::newRow("at the end") << QByteArray("abcabd") << QByteArray("ABD") << true;
+    QTest::newRow("longer than the entry") << QByteArray("ab") << QByteArray("abc") << false;
+    QTest::newRow("empty entry") << QByteArray() << QByteArray("a") << false;
+    QTest::newRow("empty text matches nothing") << QByteArray("abc") << QByteArray() << false;
+}
+
+void TestBaseModel::search()
+{
+    QFETCH(QByteArray, entry);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, matches);
+    const BaseSearch search(text);
+    QCOMPARE(search.IsEmpty(), text.isEmpty());
+    QCOMPARE(search.Matches(entry), matches);
 }
 
 void TestBaseModel::selection_countsAndFirstSelectedFollowFlags()

@@ -1,6 +1,6 @@
 // The text the program put on the X clipboard stays there after the program has ended, until another
 // program takes the clipboard; the program never touches a clipboard it does not own. Runs the built
-// program on a real X server (CTest starts this test under xvfb-run) and reads and takes the clipboard
+// program on a real X server (CTest starts this test under scripts/with-xvfb.sh) and reads and takes the clipboard
 // with xclip, as another program would.
 #include "test_support.h"
 #include "text/codec.h"

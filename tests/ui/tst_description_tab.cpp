@@ -287,7 +287,7 @@ void TestDescriptionTab::dodaj()
     QCOMPARE(BaseEntriesOf(f), expected);
     QCOMPARE(Clipboard(), QStringLiteral("untouched"));
     QCOMPARE(QApplication::focusWidget(), focus);
-    QCOMPARE(f->Memo1->Text(), QByteArray(memo).replace("\r\n", "\r\n"));
+    QCOMPARE(f->Memo1->Text(), QByteArray(memo));
 }
 
 void TestDescriptionTab::edit1_copyGivesSingleLfs()

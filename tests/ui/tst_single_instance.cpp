@@ -220,7 +220,7 @@ void TestSingleInstance::otherDataFolder_startsItsOwnCopy()
 void TestSingleInstance::secondStart_raisesFirstWindow()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (run by the x11 test under xvfb-run)");
+        QSKIP("needs an X server (run by the x11 test under scripts/with-xvfb.sh)");
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is not installed");
     TempDataFolder data;
     QTemporaryDir runtime;
@@ -254,7 +254,7 @@ void TestSingleInstance::secondStart_raisesFirstWindow()
 void TestSingleInstance::startWhileClosing_waitsAndStartsOverSavedFiles()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (run by the x11 test under xvfb-run)");
+        QSKIP("needs an X server (run by the x11 test under scripts/with-xvfb.sh)");
     TempDataFolder data;
     QTemporaryDir runtime;
     const QByteArray base = LargeBase(300000);
