@@ -3,7 +3,6 @@
 #include "text/codec.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -189,14 +188,32 @@ Qt::ItemFlags BaseModel::flags(const QModelIndex &index) const
                            : Qt::NoItemFlags;
 }
 
+QByteArray StorableEntry(QByteArray text)
+{
+    // Checked first: almost every text holds none of these.
+    const auto special = [](char c) { return c == '\r' || c == '\0' || c == '\xA0'; };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '\0')
+            continue;
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+            continue;
+        }
+        out += c == '\xA0' ? '\n' : c;
+    }
+    return out;
+}
+
 void AddBaseEntry(BaseModel &base, QByteArray text, bool append)
 {
-    // 0xA0 is how the base file stores a line break, so a typed no-break space cannot survive a save
-    // anyway; turning it into LF here keeps the entry in memory the same as after a reload.
-    // Checked first with memchr: most entries hold none.
-    if (std::memchr(text.constData(), '\xA0', size_t(text.size())))
-        std::replace(text.begin(), text.end(), '\xA0', '\n');
-    base.Insert(append ? base.Count() : 0, std::move(text));
+    base.Insert(append ? base.Count() : 0, StorableEntry(std::move(text)));
 }
 
 bool IsInBase(const BaseModel &base, const QByteArray &text)

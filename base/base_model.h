@@ -65,7 +65,12 @@ private:
     int m_focused = -1;
 };
 
-// Turns every 0xA0 of text into LF and adds it at the end (append) or at the top. No duplicate check.
+// What an entry may hold: lines separated by single LFs, no CR and no zero byte. In the base file a CR
+// would split the entry in two, a zero byte would end the file early, and 0xA0 is read back as a line
+// break; so every CR LF, lone CR and 0xA0 becomes LF, and zero bytes go. The text that the file's
+// reading gives back is already so, and comes back unchanged.
+QByteArray StorableEntry(QByteArray text);
+// Adds StorableEntry(text) at the end (append) or at the top. No duplicate check.
 void AddBaseEntry(BaseModel &base, QByteArray text, bool append);
 // True when some entry equals text exactly, searched from the top.
 bool IsInBase(const BaseModel &base, const QByteArray &text);

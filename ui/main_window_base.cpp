@@ -26,31 +26,6 @@ namespace {
 // The search box's background while a search finds nothing.
 const QColor kNoMatchColour(255, 125, 125);
 
-// What the in-place editor may hand over besides typed text: a pasted or dropped text can hold
-// line breaks of any kind and zero bytes. In the base file a CR would split the entry in two, a
-// zero byte would end the file early, and a no-break space is read back as a line break; so the
-// caption gets the line breaks now that it would have after a reload (single LFs) and no zero bytes.
-void MakeStorable(QByteArray &s)
-{
-    if (!s.contains('\r') && !s.contains('\0') && !s.contains('\xA0'))
-        return;
-    QByteArray out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char c = s.at(i);
-        if (c == '\0')
-            continue;
-        if (c == '\r') {
-            out += '\n';
-            if (i + 1 < s.size() && s.at(i + 1) == '\n')
-                ++i;
-            continue;
-        }
-        out += c == '\xA0' ? '\n' : c;
-    }
-    s = out;
-}
-
 int DigitCount(int count)
 {
     int digits = 1;
@@ -153,7 +128,7 @@ void TForm1::ListView1Edited(int item, QByteArray &s)
 {
     Usu1->setShortcut(QKeySequence(Qt::Key_Delete));
     Zmie1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
-    MakeStorable(s);
+    s = StorableEntry(std::move(s));
     ListView1->SetSelected(item, true);
 }
 

@@ -9,7 +9,8 @@ class TestBaseModel : public QObject
 
 private slots:
     void addBaseEntry_appendsOrInsertsAtTop();
-    void addBaseEntry_turnsNoBreakSpaceIntoLineBreak();
+    void addBaseEntry_holdsWhatAnEntryMay_data();
+    void addBaseEntry_holdsWhatAnEntryMay();
     void isInBase_data();
     void isInBase();
     void search_data();
@@ -33,15 +34,28 @@ void TestBaseModel::addBaseEntry_appendsOrInsertsAtTop()
     QCOMPARE(base.Entries(), expected);
 }
 
-void TestBaseModel::addBaseEntry_turnsNoBreakSpaceIntoLineBreak()
+void TestBaseModel::addBaseEntry_holdsWhatAnEntryMay_data()
 {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("entry");
+    QTest::newRow("no-break spaces are line breaks") << QByteArray("a\xA0" "b\xA0\xA0" "c\n")
+                                                   << QByteArray("a\nb\n\nc\n");
+    // A pasted text can hold any line break: a CR would split the entry in two in the file.
+    QTest::newRow("CR LF, lone CR, LF CR") << QByteArray("a\r\nb\rc\n\rd") << QByteArray("a\nb\nc\n\nd");
+    // A zero byte would end the file's text there.
+    QTest::newRow("zero bytes go") << QByteArray("a\0b\0", 4) << QByteArray("ab");
+    QTest::newRow("a plain text stays") << QByteArray("Ala ma kota") << QByteArray("Ala ma kota");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+}
+
+void TestBaseModel::addBaseEntry_holdsWhatAnEntryMay()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, entry);
     BaseModel base;
-    AddBaseEntry(base,
-                 QByteArray("a\xA0"
-                            "b\xA0\xA0"
-                            "c\n"),
-                 false);
-    QCOMPARE(base.Entry(0), QByteArray("a\nb\n\nc\n"));
+    AddBaseEntry(base, text, false);
+    QCOMPARE(base.Entry(0), entry);
+    QCOMPARE(StorableEntry(entry), entry); // what the file gives back stays as it is
 }
 
 void TestBaseModel::isInBase_data()
