@@ -1,5 +1,6 @@
 #include "base/base_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -20,6 +21,7 @@ private slots:
     void removeSelected_keepsOrderAndMovesFocus();
     void append_isOneInsertionForViews();
     void data_showsLineBreaksAsSignAndReadsThemAsLines();
+    void everyChange_keepsQtsModelRules();
 };
 
 void TestBaseModel::addBaseEntry_appendsOrInsertsAtTop()
@@ -202,6 +204,28 @@ void TestBaseModel::data_showsLineBreaksAsSignAndReadsThemAsLines()
     QCOMPARE(at.data(Qt::AccessibleTextRole).toString(), QStringLiteral(u"raz\ndwa ą"));
     QVERIFY(base.flags(at) & Qt::ItemIsSelectable);
     QVERIFY(!base.index(1).isValid());
+}
+
+void TestBaseModel::everyChange_keepsQtsModelRules()
+{
+    // Qt's own checker of the item-model contract watches every change the program makes: rows,
+    // data and flags of each role it asks for, and the signals around each change.
+    BaseModel base;
+    QAbstractItemModelTester tester(&base, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    base.Append({"a", "b\nc", "", "d"});
+    base.Insert(0, "top");
+    base.Insert(99, "end");
+    base.SetEntry(1, "A");
+    base.SetSelected(1, true);
+    base.SetSelected(3, true);
+    base.SetFocused(3);
+    base.Remove(0);
+    base.RemoveSelected();
+    QCOMPARE(base.Count(), 3);
+    base.Append({});
+    base.Remove(99);
+    base.Clear();
+    QCOMPARE(base.Count(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBaseModel)
