@@ -6,6 +6,75 @@ set(TOLVAN_SANITIZER_ENV
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
 
+# The tests that need a piece of a desktop: an X server, a Wayland compositor, a screen-reader bus, the
+# platform themes, the desktop's validators. TOLVAN_DESKTOP_TESTS decides what happens when one is missing:
+#   AUTO  each such test is registered when everything it needs is there; configure lists those it leaves
+#         out, and why (a contributor can build and run the unit and window tests without a desktop)
+#   ON    every test is registered, and configure fails naming each missing tool (./test.sh and CI)
+#   OFF   none of them
+set(TOLVAN_DESKTOP_TESTS AUTO CACHE STRING "Tests that need a desktop's tools: AUTO, ON or OFF")
+set_property(CACHE TOLVAN_DESKTOP_TESTS PROPERTY STRINGS AUTO ON OFF)
+if(NOT TOLVAN_DESKTOP_TESTS MATCHES "^(AUTO|ON|OFF)$")
+    message(FATAL_ERROR "TOLVAN_DESKTOP_TESTS is AUTO, ON or OFF, not ${TOLVAN_DESKTOP_TESTS}")
+endif()
+
+# tolvan_desktop_tools(<result variable> <test> <tool>...): TRUE in the variable when the test's tools are all
+# there. Each tool is "<program>|<Debian package>", or "<absolute path of a file>|<Debian package>". A test
+# left out is recorded for tolvan_report_left_out_tests.
+function(tolvan_desktop_tools result test)
+    set(missing "")
+    if(TOLVAN_DESKTOP_TESTS STREQUAL "OFF")
+        set(missing "TOLVAN_DESKTOP_TESTS=OFF")
+    else()
+        foreach(tool ${ARGN})
+            string(REPLACE "|" ";" parts "${tool}")
+            list(GET parts 0 name)
+            list(GET parts 1 package)
+            if(IS_ABSOLUTE "${name}")
+                if(NOT EXISTS "${name}")
+                    list(APPEND missing "${name} (Debian: ${package})")
+                endif()
+            else()
+                string(MAKE_C_IDENTIFIER "TOLVAN_TOOL_${name}" variable)
+                find_program(${variable} ${name} DOC "Debian: ${package}")
+                if(NOT ${variable})
+                    list(APPEND missing "${name} (Debian: ${package})")
+                endif()
+            endif()
+        endforeach()
+    endif()
+    if(missing)
+        list(JOIN missing ", " text)
+        set_property(GLOBAL APPEND PROPERTY TOLVAN_LEFT_OUT_TESTS "${test}: needs ${text}")
+        set(${result} FALSE PARENT_SCOPE)
+    else()
+        set(${result} TRUE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Called once all tests are registered: says which were left out and why; with TOLVAN_DESKTOP_TESTS=ON any
+# left out fails the configure.
+function(tolvan_report_left_out_tests)
+    get_property(left_out GLOBAL PROPERTY TOLVAN_LEFT_OUT_TESTS)
+    if(NOT left_out)
+        message(STATUS "Tests that need a desktop: all registered")
+        return()
+    endif()
+    list(LENGTH left_out count)
+    list(JOIN left_out "\n  " text)
+    if(TOLVAN_DESKTOP_TESTS STREQUAL "ON")
+        message(FATAL_ERROR "TOLVAN_DESKTOP_TESTS=ON, but ${count} tests lack what they need "
+                            "(scripts/deps.sh installs it):\n  ${text}")
+    endif()
+    message(STATUS "Tests left out, ${count} (TOLVAN_DESKTOP_TESTS=${TOLVAN_DESKTOP_TESTS}):\n  ${text}")
+endfunction()
+
+# Where this Qt's plugins are (the wayland platform, the gtk3 theme).
+get_filename_component(TOLVAN_QT_PLUGINS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}" ABSOLUTE)
+
+# The X server of the x11 tests (scripts/with-xvfb.sh): Xvfb and a D-Bus session.
+set(TOLVAN_X11_TOOLS "Xvfb|xvfb" "dbus-run-session|dbus")
+
 # tolvan_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [GUI] [PLATFORM <qpa>])
 # Registers a Qt Test executable with CTest, labelled unit or gui. Tests run on the offscreen platform (on
 # Windows the windows platform) unless PLATFORM names another. A Windows build made on Linux runs each test
@@ -50,14 +119,19 @@ function(tolvan_add_test)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 300)
 endfunction()
 
-# tolvan_add_x11_test(NAME <name> (SOURCES <files...> [LIBS <targets...>] | TARGET <test target>) [ARGS <args...>])
+# tolvan_add_x11_test(NAME <name> (SOURCES <files...> [LIBS <targets...>] | TARGET <test target>) [ARGS <args...>]
+#                     [TOOLS <tools...>])
 # Registers a Qt Test program that needs a real X server, for what Qt's offscreen platform does not model:
 # window activation, the X clipboard, the focus a real display gives. With SOURCES it builds the program;
 # with TARGET it runs an existing test program again (ARGS picks its test functions). CTest runs it on an
-# Xvfb of its own (scripts/with-xvfb.sh), labelled x11; the programs it starts use the xcb platform.
+# Xvfb of its own (scripts/with-xvfb.sh), labelled x11; the programs it starts use the xcb platform. TOOLS
+# names what else it needs (tolvan_desktop_tools); without it, the test is left out.
 function(tolvan_add_x11_test)
-    cmake_parse_arguments(T "" "NAME;TARGET" "SOURCES;LIBS;ARGS" ${ARGN})
-    find_program(TOLVAN_XVFB Xvfb REQUIRED DOC "Debian: xvfb")
+    cmake_parse_arguments(T "" "NAME;TARGET" "SOURCES;LIBS;ARGS;TOOLS" ${ARGN})
+    tolvan_desktop_tools(found ${T_NAME} ${TOLVAN_X11_TOOLS} ${T_TOOLS})
+    if(NOT found)
+        return()
+    endif()
     if(T_SOURCES)
         add_executable(${T_NAME} ${T_SOURCES})
         target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
@@ -72,13 +146,17 @@ function(tolvan_add_x11_test)
     endif()
 endfunction()
 
-# tolvan_add_wayland_test(NAME <name> SOURCES <files...> [LIBS <targets...>])
+# tolvan_add_wayland_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [TOOLS <tools...>])
 # Registers a Qt Test program whose programs run as clients of a real Wayland compositor: CTest runs it
 # under weston's headless backend of its own (scripts/with-weston.sh), labelled wayland; the programs it
 # starts use Qt's wayland platform (Debian: weston, qt6-wayland).
 function(tolvan_add_wayland_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
-    find_program(TOLVAN_WESTON weston REQUIRED DOC "Debian: weston")
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;TOOLS" ${ARGN})
+    tolvan_desktop_tools(found ${T_NAME} "weston|weston" "${TOLVAN_QT_PLUGINS}/platforms/libqwayland-generic.so|qt6-wayland"
+                         ${T_TOOLS})
+    if(NOT found)
+        return()
+    endif()
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE Qt6::Test tolvan_test_support tolvan_options ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston.sh $<TARGET_FILE:${T_NAME}>)

@@ -6,7 +6,7 @@ set -euo pipefail
 TOLVAN_ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$TOLVAN_ROOT/scripts/deps.sh"
 tolvan_install_deps
-tolvan_build "$TOLVAN_ROOT/build-asan" -DTOLVAN_SANITIZE=ON -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF \
+tolvan_build "$TOLVAN_ROOT/build-asan" -DTOLVAN_SANITIZE=ON -DTOLVAN_BUILD_TESTS=ON -DTOLVAN_DESKTOP_TESTS=ON -DTOLVAN_BUILD_BENCH=OFF \
     -DTOLVAN_WERROR=$(tolvan_werror)
 cd "$TOLVAN_ROOT/build-asan"
 ctest --output-on-failure -j2 "$@"
