@@ -1,6 +1,6 @@
-// The style list on long descriptions (the limit off), every style beside "DUŻE LITERY", which puts
-// its result back in one piece: the styles that put it back one character at a time make a change of
-// the box for each character. The data folder is a temporary one.
+// The style list on long descriptions (the limit off), every style beside "DUŻE LITERY": each takes the
+// selection out and puts its result back in one piece, the reversed one at the end of the text. The data
+// folder is a temporary one.
 
 #include "text/styles.h"
 #include "ui/controls/memo.h"

@@ -26,39 +26,26 @@ void TForm1::ComboBox2Change()
     const int start = Memo1->SelStart();
     const int length = Memo1->SelLength();
     const QByteArray selected = Memo1->SelText();
-    // Every change below is a change of the box; the box collects their events and runs the refresh
-    // once, after the last change, for the final text. Nothing is painted in between.
-    Memo1->BeginUpdate();
+    // Each change of the box runs its refresh; the last one shows the final text.
     Memo1->SetSelText({});
 
     // Nothing here can fail: the styles only map characters, and the box takes a text of any length.
     const int index = ComboBox2->currentIndex();
     const QByteArray styled = StyleText(index, selected, StyleRandom());
-    switch (index) {
-    case 2:
-    case 3:
-        // Character by character: each insertion obeys the maximum length on its own.
-        Memo1->TypeText(styled);
-        break;
-    case ReverseStyleIndex: {
-        // Appended at the end as if each character set the whole text to itself followed by that
-        // character: a lone CR or LF comes back as a CR LF of its own, and the maximum length does
-        // not apply.
-        QByteArray tail;
-        for (const char c : styled)
-            tail += c == '\r' || c == '\n' ? QByteArrayLiteral("\r\n") : QByteArray(1, c);
-        Memo1->AppendText(tail);
-        break;
-    }
-    default:
+    if (index == ReverseStyleIndex) {
+        // At the end, through the whole-text setter, which no maximum length binds. The selection holds
+        // whole CR LF breaks only, so the reversed text holds lone CRs: each becomes a CR LF of its own,
+        // as setting the whole text to itself and one more character at a time would make it.
+        Memo1->AppendText(styled);
+    } else {
+        // In one piece where the selection stood, also for the styles defined one character at a time:
+        // the text is the same.
         Memo1->SetSelText(styled);
-        break;
     }
-    Memo1->EndUpdate();
 
     Memo1->SetSelStart(start);
     Memo1->SetSelLength(length);
-    Memo1->ScrollToCaret();
+    Memo1->ensureCursorVisible();
 }
 
 void TForm1::ComboBox1Change()

@@ -68,28 +68,6 @@ QByteArray LongDescription(int lines)
     return text;
 }
 
-// Putting the styled text back character by character, each character on its own: a box with a
-// maximum length takes a character only when it fits, a line break only whole (CR LF), and the LF of
-// a CR LF pair given right after its CR is part of that break.
-QByteArray InsertedCharByChar(const QByteArray &text, int room)
-{
-    QByteArray box;
-    bool openBreak = false;
-    for (char c : text) {
-        if (c == '\n' && openBreak) {
-            openBreak = false;
-            continue;
-        }
-        openBreak = false;
-        const QByteArray piece = c == '\r' || c == '\n' ? QByteArray("\r\n") : QByteArray(1, c);
-        if (room > 0 && box.size() + piece.size() > room)
-            continue;
-        box += piece;
-        openBreak = c == '\r';
-    }
-    return box;
-}
-
 // Replacing an empty selection by the text in one piece: as much as the room takes, never half a break.
 QByteArray InsertedInOnePiece(QByteArray text, int room)
 {
@@ -127,9 +105,10 @@ private slots:
     void style_boxOverMaximum_putsBackWhatFits_data();
     void style_boxOverMaximum_putsBackWhatFits();
     void randomCase_keepsCharacters_samePatternAfterRestart();
-    void style_longText_asCharacterByCharacter_data();
-    void style_longText_asCharacterByCharacter();
-    void alternate_undoStepsAsCharacterByCharacter();
+    void style_longText_putBackWhereTheStyleSays_data();
+    void style_longText_putBackWhereTheStyleSays();
+    void style_undoneInTwoSteps_data();
+    void style_undoneInTwoSteps();
 
     void palette_insertsAtCaret_sbZnakRepeats();
     void palette_fullBox_insertsOnlyOverSelection();
@@ -154,6 +133,7 @@ void TestStylesTab::style_nothingSelected_stylesWholeText_data()
     QTest::newRow("alternate counts CR LF") << int(Alternate) << bytes("ab\r\ncd") << bytes("Ab\r\nCd");
     QTest::newRow("reverse lines") << int(Reverse) << bytes("ab\r\ncd") << bytes("dc\r\nba");
     QTest::newRow("reverse trailing break") << int(Reverse) << bytes("ab\r\n") << bytes("\r\nba");
+    QTest::newRow("reverse empty lines") << int(Reverse) << bytes("ab\r\n\r\ncd\r\n") << bytes("\r\ndc\r\n\r\nba");
     QTest::newRow("capitalise lines") << int(Capitalise) << bytes("ala ma\r\nkota") << bytes("Ala Ma\r\nKota");
     QTest::newRow("capitalise hyphen") << int(Capitalise) << bytes("ala-ma") << bytes("Ala-ma");
     QTest::newRow("capitalise Polish") << int(Capitalise) << bytes("\xBF" "aba") << bytes("\xBF" "aba");
@@ -256,32 +236,42 @@ void TestStylesTab::reverse_selectedPart_goesToTheEnd()
 void TestStylesTab::style_boxOverMaximum_putsBackWhatFits_data()
 {
     QTest::addColumn<int>("style");
-    for (int style = 0; style < StyleCount; ++style)
-        QTest::addRow("%s", qPrintable(StyleCaptions().at(style))) << style;
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("kept"); // characters put back by the styles that insert
+    // The maximum is 70.
+    const QByteArray letters = Repeated("ala ma kota ", 7);
+    // The 70th character is the CR of a break: the break does not fit, and nothing after it goes in.
+    const QByteArray breakAtMaximum = Repeated("ala ma kota ", 5) + "ala ma ko\r\nala ma kota";
+    for (int style = 0; style < StyleCount; ++style) {
+        QTest::addRow("%s, 84 characters", qPrintable(StyleCaptions().at(style))) << style << letters << 70;
+        QTest::addRow("%s, a break at the maximum", qPrintable(StyleCaptions().at(style)))
+            << style << breakAtMaximum << 69;
+    }
 }
 
 void TestStylesTab::style_boxOverMaximum_putsBackWhatFits()
 {
     QFETCH(int, style);
+    QFETCH(QByteArray, text);
+    QFETCH(int, kept);
 
-    const QByteArray text = Repeated("ala ma kota ", 7); // 84 characters, the maximum is 70
     Window w;
     TForm1 *f = w.Start();
     QCOMPARE(f->Memo1->MaxLength(), 70);
     f->Memo1->SetText(text);
-    QCOMPARE(f->Memo1->Length(), 84);
+    QCOMPARE(f->Memo1->Length(), int(text.size()));
 
     Choose(f->ComboBox2, style);
 
     const QByteArray result = f->Memo1->Text();
     if (style == Reverse) {
-        // Put back through the whole-text setter, which no maximum binds.
-        QCOMPARE(result, ReverseText(text));
+        // Put back through the whole-text setter, which no maximum binds; a reversed break is one again.
+        QCOMPARE(result, ReverseText(text).replace("\n\r", "\r\n"));
     } else if (style == Random) {
-        QCOMPARE(AsciiLower(result), text.left(70));
+        QCOMPARE(AsciiLower(result), text.left(kept));
     } else {
         CaseRandom unused;
-        QCOMPARE(result, StyleText(style, text, unused).left(70));
+        QCOMPARE(result, StyleText(style, text, unused).left(kept));
     }
     QCOMPARE(f->Memo1->SelStart(), 0);
     QCOMPARE(f->Memo1->SelLength(), int(result.size()));
@@ -321,7 +311,7 @@ void TestStylesTab::randomCase_keepsCharacters_samePatternAfterRestart()
     QCOMPARE(applyRandom(w.Start()), first);
 }
 
-void TestStylesTab::style_longText_asCharacterByCharacter_data()
+void TestStylesTab::style_longText_putBackWhereTheStyleSays_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("limit"); // 0: the limit off
@@ -338,7 +328,7 @@ void TestStylesTab::style_longText_asCharacterByCharacter_data()
     }
 }
 
-void TestStylesTab::style_longText_asCharacterByCharacter()
+void TestStylesTab::style_longText_putBackWhereTheStyleSays()
 {
     QFETCH(int, style);
     QFETCH(int, limit);
@@ -372,8 +362,6 @@ void TestStylesTab::style_longText_asCharacterByCharacter()
     QByteArray expected;
     if (style == Reverse)
         expected = AppendedCharByChar(rest, styled);
-    else if (style == Random || style == Alternate)
-        expected = text.left(from) + InsertedCharByChar(styled, room) + text.mid(from + taken);
     else
         expected = text.left(from) + InsertedInOnePiece(styled, room) + text.mid(from + taken);
     if (limit && style != Reverse) // the whole-text setter is bound by no maximum
@@ -400,17 +388,26 @@ void TestStylesTab::style_longText_asCharacterByCharacter()
     QVERIFY(memo->LineCount() >= expected.count("\r\n"));
 }
 
-void TestStylesTab::alternate_undoStepsAsCharacterByCharacter()
+void TestStylesTab::style_undoneInTwoSteps_data()
 {
-    // Characters put back one at a time merge into one undo step per line, as typing does; each line
-    // break is a step of its own, and so is taking the text out.
+    QTest::addColumn<int>("style");
+    for (int style = 0; style < StyleCount; ++style) {
+        if (style != Reverse) // put back through the whole-text setter, which leaves nothing to undo
+            QTest::addRow("%s", qPrintable(StyleCaptions().at(style))) << style;
+    }
+}
+
+void TestStylesTab::style_undoneInTwoSteps()
+{
+    // Undoing puts back the result first, then the text the style took out; the refresh follows each step.
+    QFETCH(int, style);
     Window w;
     TForm1 *f = w.Start();
-    f->Memo1->SetText("ab\r\ncd");
-    Choose(f->ComboBox2, Alternate);
-    QCOMPARE(f->Memo1->Text(), bytes("Ab\r\nCd"));
+    f->Memo1->SetText("Ala\r\nkot");
+    Choose(f->ComboBox2, style);
+    QVERIFY(f->Memo1->Text() != bytes("Ala\r\nkot"));
     f->Memo1->setFocus(Qt::OtherFocusReason);
-    const QList<QByteArray> steps{"Ab\r\n", "Ab", "", "ab\r\ncd"};
+    const QList<QByteArray> steps{"", "Ala\r\nkot"};
     for (const QByteArray &step : steps) {
         QTest::keyClick(f->Memo1, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(f->Memo1->Text(), step);

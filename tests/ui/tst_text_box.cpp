@@ -88,7 +88,6 @@ private slots:
     void setText_appendingEndsLikeAnySet();
     void appendText_setsTextFollowedByTail_data();
     void appendText_setsTextFollowedByTail();
-    void update_collectsChangesIntoOne();
     void textAndLength_followUserEdits();
     void clear_raisesNoChange();
     void addLine_data();
@@ -105,10 +104,6 @@ private slots:
     void maxLength_setSelText();
     void zeroCharacter_neverEntersABox_data();
     void zeroCharacter_neverEntersABox();
-    void setSelText_byCharacterEqualsOnePiece_data();
-    void setSelText_byCharacterEqualsOnePiece();
-    void typeText_asEachCharacterInTurn_data();
-    void typeText_asEachCharacterInTurn();
     void maxLength_notForSetTextOrAddLine();
     void selection_countsBreaksAsTwo();
     void copy_keepsNoBreakSpace();
@@ -268,38 +263,6 @@ void TestTextBox::appendText_setsTextFollowedByTail()
     QCOMPARE(h.memo->SelStart(), 0);
     QCOMPARE(h.memo->SelLength(), 0);
     QVERIFY(!h.memo->document()->isUndoAvailable());
-}
-
-void TestTextBox::update_collectsChangesIntoOne()
-{
-    Host h;
-    QList<QByteArray> seen;
-    QObject::connect(h.memo, &TMemo::changed,
-                     [&] { seen << h.memo->Text() + '|' + QByteArray::number(h.memo->LineCount()); });
-    h.memo->BeginUpdate();
-    h.memo->SetText("ab");
-    h.memo->AddLine("cd");
-    h.memo->BeginUpdate(); // nested
-    h.memo->SetSelStart(1);
-    h.memo->SetSelText("x\r");
-    h.memo->SetSelText("\n"); // completes the break of the CR before
-    h.memo->EndUpdate();
-    h.memo->AppendText("e");
-    QCOMPARE(h.changes, 0);
-    h.memo->EndUpdate();
-    // One change, after the last one: the handler sees the final text and its lines.
-    QCOMPARE(seen, QList<QByteArray>{"ax\r\nb\r\ncde|3"});
-
-    // Nothing changed in between: no change.
-    h.memo->BeginUpdate();
-    h.memo->SetText("ax\r\nb\r\ncde");
-    h.memo->SetSelText({});
-    h.memo->EndUpdate();
-    QCOMPARE(h.changes, 1);
-    // An EndUpdate without a BeginUpdate changes nothing either.
-    h.memo->EndUpdate();
-    h.memo->SetText("z");
-    QCOMPARE(h.changes, 2);
 }
 
 void TestTextBox::textAndLength_followUserEdits()
@@ -671,85 +634,6 @@ void TestTextBox::maxLength_setSelText()
     h.memo->SetMaxLength(0);
     h.memo->SetSelText("\r4\n\r");
     QCOMPARE(h.memo->Text(), QByteArray("Q1\r\n\r\n4\r\n\r\ncd"));
-}
-
-void TestTextBox::setSelText_byCharacterEqualsOnePiece_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("maxLength");
-    QTest::newRow("CR LF") << QByteArray("Ab\r\nCd") << 0;
-    QTest::newRow("two breaks") << QByteArray("\r\n\r\nx\r\n") << 0;
-    QTest::newRow("LF CR stays two breaks") << QByteArray("a\n\rb") << 0;
-    QTest::newRow("at the limit") << QByteArray("Ab\r\nCd") << 8;
-}
-
-void TestTextBox::setSelText_byCharacterEqualsOnePiece()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(int, maxLength);
-    Host h;
-    h.memo->SetMaxLength(maxLength);
-    h.memo->SetText("<>");
-    h.memo->SetSelStart(1);
-    h.memo->SetSelText(text);
-    const QByteArray onePiece = h.memo->Text();
-    const int caret = h.memo->SelStart();
-
-    h.memo->SetText("<>");
-    h.memo->SetSelStart(1);
-    for (char c : text)
-        h.memo->SetSelText(QByteArray(1, c));
-    QCOMPARE(h.memo->Text(), onePiece);
-    QCOMPARE(h.memo->SelStart(), caret);
-
-    // Only right after the CR: an LF inserted elsewhere is a break of its own.
-    h.memo->SetText("ab");
-    h.memo->SetSelStart(1);
-    h.memo->SetSelText("\r");
-    h.memo->SetSelStart(0);
-    h.memo->SetSelText("\n");
-    QCOMPARE(h.memo->Text(), QByteArray("\r\na\r\nb"));
-}
-
-void TestTextBox::typeText_asEachCharacterInTurn_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("maxLength");
-    QTest::addColumn<int>("selLength"); // selected from the middle of "<ab>"
-    QTest::newRow("letters and breaks") << QByteArray("Ab\r\nCd\nE\rF") << 0 << 0;
-    QTest::newRow("replaces the selection") << QByteArray("xy") << 0 << 2;
-    // One place left: neither a CR nor its LF fits, the letter after them does.
-    QTest::newRow("a break does not fit, a letter does") << QByteArray("\r\nz") << 5 << 0;
-    QTest::newRow("full: only the selection goes") << QByteArray("xyz") << 4 << 2;
-    QTest::newRow("letter between CR and LF") << QByteArray("\rx\n") << 0 << 0;
-    QTest::newRow("zero character between CR and LF") << QByteArray("a\r\0\nb", 5) << 0 << 0;
-}
-
-void TestTextBox::typeText_asEachCharacterInTurn()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(int, maxLength);
-    QFETCH(int, selLength);
-    Host h;
-    h.memo->SetMaxLength(maxLength);
-    const auto prepare = [&] {
-        h.memo->SetText("<ab>");
-        h.memo->SetSelStart(1);
-        h.memo->SetSelLength(selLength);
-        h.changes = 0;
-    };
-    prepare();
-    for (char c : text)
-        h.memo->SetSelText(QByteArray(1, c));
-    const QByteArray expected = h.memo->Text();
-    const int caret = h.memo->SelStart();
-
-    prepare();
-    h.memo->TypeText(text);
-    QCOMPARE(h.memo->Text(), expected);
-    QCOMPARE(h.memo->SelStart(), caret);
-    QCOMPARE(h.memo->SelLength(), 0);
-    QCOMPARE(h.changes, expected == "<ab>" ? 0 : 1);
 }
 
 void TestTextBox::maxLength_notForSetTextOrAddLine()

@@ -18,7 +18,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -71,17 +70,15 @@ QByteArray CutToRoom(QByteArray text, qsizetype room)
 TMemo::TMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
     // An always-present scroll bar keeps the wrap width fixed, so the displayed lines read inside a
-    // change handler are the ones the user sees afterwards.
+    // change handler are the ones the user sees afterwards. QPlainTextEdit wraps at the widget's width,
+    // at word boundaries or anywhere, of its own.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Tab moves on to the next control; the description never holds typed tabs.
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TMemo::DocumentChanged);
-    // Both are told of every change of the text; counting either is enough, counting both is safe.
-    const auto count = [this] { ++m_contentsChanges; };
-    connect(document(), &QTextDocument::contentsChange, this, count);
-    connect(document(), &QTextDocument::contentsChanged, this, count);
+    // contentsChange comes before contentsChanged, which reaches DocumentChanged as textChanged through
+    // a connection Qt made before any of ours: counted on contentsChanged, the text would be read stale.
+    connect(document(), &QTextDocument::contentsChange, this, [this] { ++m_contentsChanges; });
 }
 
 TMemo::~TMemo()
@@ -155,7 +152,7 @@ void TMemo::AppendNormalised(const QByteArray &normalised)
     // Only the new part is laid out, instead of the whole document again. The caret, the scroll
     // position and the undo history end as setPlainText leaves them.
     InsertAtEnd(normalised);
-    ShowCaret(QTextCursor(document()));
+    setTextCursor(QTextCursor(document()));
 }
 
 int TMemo::Length() const
@@ -258,7 +255,7 @@ void TMemo::AddLines(const QList<QByteArray> &rows)
         InsertAtEnd(added);
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        ShowCaret(end);
+        setTextCursor(end);
     }
     RaiseChange();
 }
@@ -282,21 +279,20 @@ int TMemo::ToDocumentPosition(int bytePosition, bool afterBreak) const
 
 int TMemo::SelStart() const
 {
-    return ToBytePosition(Caret().selectionStart());
+    return ToBytePosition(textCursor().selectionStart());
 }
 
 int TMemo::SelLength() const
 {
-    const QTextCursor cursor = Caret();
+    const QTextCursor cursor = textCursor();
     return ToBytePosition(cursor.selectionEnd()) - ToBytePosition(cursor.selectionStart());
 }
 
 void TMemo::SetSelStart(int pos)
 {
     pos = std::clamp(pos, 0, Length());
-    QTextCursor cursor = Caret();
+    QTextCursor cursor = textCursor();
     cursor.setPosition(ToDocumentPosition(pos, false));
-    m_pendingCaret.reset();
     setTextCursor(cursor);
 }
 
@@ -304,10 +300,9 @@ void TMemo::SetSelLength(int length)
 {
     const int start = SelStart();
     const int end = start + std::clamp(length, 0, Length() - start);
-    QTextCursor cursor = Caret();
+    QTextCursor cursor = textCursor();
     cursor.setPosition(ToDocumentPosition(start, false));
     cursor.setPosition(ToDocumentPosition(end, true), QTextCursor::KeepAnchor);
-    m_pendingCaret.reset();
     setTextCursor(cursor);
 }
 
@@ -318,71 +313,13 @@ QByteArray TMemo::SelText() const
 
 void TMemo::SetSelText(const QByteArray &text)
 {
-    // A Windows edit control holds a lone CR that an insertion leaves, and an LF inserted right
-    // after it completes the pair; so inserting a text one character at a time gives the same text
-    // as inserting it in one piece. The document turned that CR into a whole break already, so
-    // such an LF is taken as part of it.
-    QByteArray inserted = text;
-    if (inserted.startsWith('\n') && m_openBreakEnd >= 0 && m_openBreakAt == m_contentsChanges && SelLength() == 0 &&
-        SelStart() == m_openBreakEnd)
-        inserted.remove(0, 1);
-    m_openBreakEnd = -1;
-
     bool done = false;
     {
         QScopedValueRollback<bool> quiet(m_quiet, true);
-        done = InsertAtSelection(NormaliseBreaks(inserted));
+        done = InsertAtSelection(NormaliseBreaks(text));
     }
-    if (!done)
-        return;
-    if (inserted.endsWith('\r')) {
-        // The caret right after a break: the CR given last was put in whole.
-        const QTextCursor caret = Caret();
-        if (caret.atBlockStart() && caret.block().previous().isValid()) {
-            m_openBreakEnd = SelStart();
-            m_openBreakAt = m_contentsChanges;
-        }
-    }
-    RaiseChange();
-}
-
-void TMemo::TypeText(const QByteArray &text)
-{
-    if (text.isEmpty())
-        return;
-    BeginUpdate();
-    SetSelText(text.first(1));
-    QByteArray piece; // the characters since the last break, not yet put in
-    const auto putPiece = [this, &piece] {
-        if (piece.isEmpty())
-            return;
-        {
-            QScopedValueRollback<bool> quiet(m_quiet, true);
-            InsertAtSelection(std::exchange(piece, {}));
-        }
+    if (done)
         RaiseChange();
-    };
-    // The letters between two breaks go in together, cut to the room left, which is what putting them in
-    // one at a time leaves: once one does not fit, the box is full and nothing after it fits.
-    for (const char c : text.sliced(1)) {
-        if (c == '\r' || c == '\n' || c == '\0') {
-            putPiece();
-            SetSelText(QByteArray(1, c));
-        } else {
-            piece += c;
-        }
-    }
-    putPiece();
-    EndUpdate();
-}
-
-void TMemo::ScrollToCaret()
-{
-    if (m_pendingCaret) {
-        setTextCursor(*m_pendingCaret);
-        m_pendingCaret.reset();
-    }
-    ensureCursorVisible();
 }
 
 void TMemo::Clear()
@@ -396,14 +333,14 @@ void TMemo::Clear()
 
 bool TMemo::InsertAtSelection(const QByteArray &normalised)
 {
-    QTextCursor cursor = Caret();
+    QTextCursor cursor = textCursor();
     QByteArray inserted = normalised;
     if (m_maxLength > 0)
         inserted = CutToRoom(inserted, qsizetype(m_maxLength) - (Length() - SelLength()));
     if (inserted.isEmpty() && !cursor.hasSelection())
         return false;
     cursor.insertText(ToDocumentText(inserted));
-    ShowCaret(cursor);
+    setTextCursor(cursor);
     return true;
 }
 
@@ -416,62 +353,14 @@ void TMemo::InsertUserText(const QString &text)
 void TMemo::DocumentChanged()
 {
     // Qt also reports changes that leave the text as it was; only a real change is one.
-    if (!m_quiet && (m_updateDepth > 0 || Text() != m_text))
+    if (!m_quiet && Text() != m_text)
         RaiseChange();
-}
-
-QTextCursor TMemo::Caret() const
-{
-    return m_pendingCaret ? *m_pendingCaret : textCursor();
-}
-
-void TMemo::ShowCaret(const QTextCursor &cursor)
-{
-    // Handing the box a cursor scrolls to it and lays out its paragraph; inside an update only the
-    // last one counts, and a cursor kept meanwhile moves with the edits as the box's own would.
-    if (m_updateDepth > 0)
-        m_pendingCaret = cursor;
-    else
-        setTextCursor(cursor);
 }
 
 void TMemo::RaiseChange()
 {
-    if (m_updateDepth > 0) {
-        m_changePending = true;
-        return;
-    }
     m_text = Text();
     emit changed();
-}
-
-void TMemo::BeginUpdate()
-{
-    // Nothing is painted during an update, so the box need not hear of every step of the layout: its
-    // scroll bar would be worked out again after each edit. It hears of the final size at the end.
-    if (m_updateDepth++ == 0)
-        m_layoutSignalsWereBlocked = document()->documentLayout()->blockSignals(true);
-}
-
-void TMemo::EndUpdate()
-{
-    if (m_updateDepth == 0 || --m_updateDepth > 0)
-        return;
-    QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    layout->blockSignals(m_layoutSignalsWereBlocked);
-    if (!m_layoutSignalsWereBlocked) {
-        emit layout->documentSizeChanged(layout->documentSize());
-        viewport()->update();
-    }
-    if (m_pendingCaret) {
-        const QTextCursor caret = *m_pendingCaret;
-        m_pendingCaret.reset();
-        setTextCursor(caret);
-    }
-    if (!m_changePending)
-        return;
-    m_changePending = false;
-    RaiseChange();
 }
 
 void TMemo::keyPressEvent(QKeyEvent *e)

@@ -5,14 +5,11 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-#include <optional>
-
 // The text-box model the window is written against. Text is Windows-1250 bytes; positions and
 // lengths count bytes of the whole text, where a line break is CR LF (two characters).
 // changed() is emitted synchronously after every change of the text by the user or the program
 // (never for Clear() and never when a setter leaves the text as it was); entered() when the box gets
-// the keyboard focus from another control. Between BeginUpdate and the matching EndUpdate the changes
-// are collected and changed() is emitted once, at the outermost EndUpdate, for the final text.
+// the keyboard focus from another control.
 
 // Multi-line box over QPlainTextEdit: word wrap, vertical scroll bar always on.
 class TMemo : public QPlainTextEdit
@@ -49,23 +46,10 @@ public:
     void SetSelLength(int length); // selects length characters from SelStart (fewer at the end)
     QByteArray SelText() const;
     // Replaces the selection (or inserts at the caret) obeying the maximum length as typing does;
-    // the caret ends after the inserted text. Line breaks are normalised as by SetText; an LF given
-    // right after a text that ended with a lone CR completes that break, so inserting a text one
-    // character at a time gives what inserting it in one piece does.
+    // the caret ends after the inserted text. Line breaks are normalised as by SetText.
     void SetSelText(const QByteArray &text);
-    // As SetSelText of each character in turn, the first replacing the selection: a character that
-    // does not fit under the maximum length is left out and a later one may still fit. The characters
-    // between two breaks go in as one edit, which leaves the undo steps that typing them leaves.
-    void TypeText(const QByteArray &text);
-    void ScrollToCaret();
 
     void Clear(); // emits no change
-
-    // Collects the changes of many edits by the program (nestable); the outermost EndUpdate emits
-    // changed() once when any change happened in between. Nothing is painted in between, so nobody
-    // sees the refreshes this leaves out.
-    void BeginUpdate();
-    void EndUpdate();
 
 signals:
     void changed();
@@ -88,8 +72,6 @@ private:
     void AppendNormalised(const QByteArray &normalised);
     // Adds normalised text at the end, recording nothing to undo.
     void InsertAtEnd(const QByteArray &normalised);
-    void ShowCaret(const QTextCursor &cursor);
-    QTextCursor Caret() const; // the box's caret, or the one it gets at the end of the update
     // Replaces the selection by as much of the normalised text as the maximum length lets in;
     // false when nothing changed (nothing selected and nothing fitted).
     bool InsertAtSelection(const QByteArray &normalised);
@@ -105,12 +87,5 @@ private:
     quint64 m_contentsChanges = 0;
     mutable quint64 m_cachedTextAt = ~quint64(0);
     mutable QByteArray m_cachedText;
-    // Where the break of a lone CR that SetSelText ended with stands, and the change count then.
-    int m_openBreakEnd = -1;
-    quint64 m_openBreakAt = 0;
-    int m_updateDepth = 0;
-    bool m_layoutSignalsWereBlocked = false;
-    bool m_changePending = false;              // a change collected inside BeginUpdate / EndUpdate
-    std::optional<QTextCursor> m_pendingCaret; // the caret to hand the box at the end of an update
-    int m_wrapWidth = -1;                      // the viewport width the document was last laid out for
+    int m_wrapWidth = -1; // the viewport width the document was last laid out for
 };
