@@ -1,50 +1,96 @@
 #include "ui/platform/display_loss.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QString>
 #include <QThread>
+#include <QWaitCondition>
 
-// Qt 6.4 ends the process from its own platform code when the display connection breaks: the xcb
-// platform's event dispatch on the GUI thread (QXcbConnection::processXcbEvents, and Xlib's I/O error
-// handler that Qt installs) prints "The X11 connection broke ..." and calls exit(1); the wayland platform
-// (QWaylandDisplay::checkError, reached on the GUI thread from its dispatch and from its reading thread's
-// queued error signal) prints "The Wayland connection broke ..." or "... experienced a fatal error" and
-// calls _exit(1), which runs no atexit handler or destructor. The one step both ends pass through is
-// that warning, given to the message handler on the GUI thread while every widget still stands and
-// before the process ends: so the save runs in the message handler. An atexit handler would miss
-// Wayland's _exit; a record kept current at every change would still need this moment to be written.
+// Qt 6.4 ends the process from its own platform code when the display connection breaks. The xcb
+// platform's event dispatch on the GUI thread (QXcbConnection::processXcbEvents, and the Xlib I/O error
+// handler Qt installs) prints "The X11 connection broke ..." and calls exit(1). The wayland platform's
+// event threads (the GUI thread's dispatch, and the thread that dispatches frame callbacks) print "The
+// Wayland connection broke ..." or "... experienced a fatal error" and call _exit(1) on the spot, which
+// runs no atexit handler and no destructor, whichever thread sees the broken connection first. The one
+// step every such end passes through, on whatever thread, is that warning, given to the message handler
+// before the process ends: so the save hangs on the message handler. On the GUI thread it saves there and
+// then, with every widget still standing; on another thread it hands the save to the GUI thread and holds
+// its own thread (and so the end) until the save is written. An atexit handler would miss the _exit, and
+// a record kept current at every change would still need this moment to be written.
 namespace {
+
+enum class State { Off, Armed, Saving, Saved };
 
 std::function<void()> g_save;
 QtMessageHandler g_next = nullptr;
-bool g_saved = false;
+QMutex g_mutex;
+QWaitCondition g_done;
+State g_state = State::Off;
+bool g_handedOver = false;
+
+// How long a thread about to end the process waits for the GUI thread's save: a hung GUI thread must
+// not keep a process without a display from ending.
+constexpr int kSaveWaitMs = 60000;
+
+void SaveOnGuiThread()
+{
+    {
+        const QMutexLocker lock(&g_mutex);
+        if (g_state != State::Armed)
+            return;
+        g_state = State::Saving;
+    }
+    g_save();
+    const QMutexLocker lock(&g_mutex);
+    g_state = State::Saved;
+    g_done.wakeAll();
+}
 
 void OnMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     g_next(type, context, message); // the reason the program ends stays in its log
-    if (g_saved || !g_save || !DisplayLossSave::IsDisplayLossMessage(type, message))
+    if (!DisplayLossSave::IsDisplayLossMessage(type, message))
         return;
-    // The widgets belong to the GUI thread; Qt 6.4 reports the loss there, and elsewhere nothing is saved.
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
         return;
-    g_saved = true;
-    g_save();
+    if (QThread::currentThread() == app->thread()) {
+        SaveOnGuiThread();
+        return;
+    }
+    QMutexLocker lock(&g_mutex);
+    if (g_state == State::Off)
+        return;
+    if (!g_handedOver) {
+        g_handedOver = true;
+        QMetaObject::invokeMethod(app, &SaveOnGuiThread, Qt::QueuedConnection);
+    }
+    const QDeadlineTimer deadline(kSaveWaitMs);
+    while (g_state != State::Saved && g_state != State::Off && !deadline.hasExpired())
+        g_done.wait(&g_mutex, deadline);
 }
 
 } // namespace
 
 DisplayLossSave::DisplayLossSave(std::function<void()> save)
 {
-    g_save = std::move(save);
-    g_saved = false;
+    {
+        const QMutexLocker lock(&g_mutex);
+        g_save = std::move(save);
+        g_state = State::Armed;
+        g_handedOver = false;
+    }
     g_next = qInstallMessageHandler(OnMessage);
 }
 
 DisplayLossSave::~DisplayLossSave()
 {
     qInstallMessageHandler(g_next);
+    const QMutexLocker lock(&g_mutex);
+    g_state = State::Off;
     g_save = nullptr;
+    g_done.wakeAll();
 }
 
 bool DisplayLossSave::IsDisplayLossMessage(QtMsgType type, const QString &message)
