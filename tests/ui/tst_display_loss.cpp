@@ -41,7 +41,8 @@ public:
     {
         m_dir.setAutoRemove(true);
         QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        // Xvfb says on standard error which displays it found taken; the number it took comes on its own.
+        m_process.setStandardErrorFile(QProcess::nullDevice());
         if (kind == X11) {
             // -displayfd 1: Xvfb picks a free display and writes its number to standard output.
             m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),

@@ -274,7 +274,7 @@ public:
     bool TypeAndPressOk(const QString &text)
     {
         const QString window = Window();
-        if (window.isEmpty())
+        if (window.isEmpty() || !OtherProgramCopies())
             return false;
         Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         // The middle of the box, below the tabs (the form puts it at 8, 24 on its page, 313 by 162).
@@ -295,6 +295,25 @@ public:
     }
 
     QProcess process;
+
+private:
+    // Another program takes the clipboard (xclip serves it in the background), so that the text read
+    // back after OK is surely this window's, not one left by an earlier copy of the program.
+    static bool OtherProgramCopies()
+    {
+        const QString marker = QStringLiteral("cudzy tekst");
+        QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                                       QStringLiteral("printf %s \"$0\" | xclip -selection clipboard"),
+                                                       marker});
+        QDeadlineTimer deadline(10000);
+        while (Run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard")}) != marker) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
 };
 
 // Every file of the data folder with its bytes.
