@@ -267,7 +267,7 @@ void TestDisplayLoss::x11ServerGone_savesTheRun()
         ::kill(pid_t(session.tolvan.processId()), SIGTERM);
         QVERIFY(session.tolvan.waitForFinished(20000));
         QCOMPARE(session.tolvan.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(session.tolvan.exitCode(), 0);
+        QVERIFY2(session.tolvan.exitCode() == 0, session.Output().constData());
     }
 
     QByteArray settings = kStartSettings;

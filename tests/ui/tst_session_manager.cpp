@@ -82,6 +82,7 @@ public:
             m_error = QString::fromLocal8Bit(error);
             return;
         }
+        m_listenerArray = listeners;
         m_listeners.assign(listeners, listeners + count);
         for (IceListenObj listener : m_listeners) {
             IceSetHostBasedAuthProc(listener, &SessionManager::AcceptHost);
@@ -104,8 +105,8 @@ public:
             if (!client->closed)
                 client->Close();
         m_notifiers.clear();
-        if (!m_listeners.empty())
-            IceFreeListenObjs(int(m_listeners.size()), m_listeners.data());
+        if (m_listenerArray)
+            IceFreeListenObjs(int(m_listeners.size()), m_listenerArray);
         s_manager = nullptr;
     }
 
@@ -209,6 +210,7 @@ private:
     bool m_ready = false;
     QString m_error;
     QByteArray m_address;
+    IceListenObj *m_listenerArray = nullptr; // libICE's, freed by libICE
     std::vector<IceListenObj> m_listeners;
     std::vector<std::unique_ptr<Client>> m_clients;
     std::vector<std::unique_ptr<QSocketNotifier>> m_notifiers;
