@@ -1,6 +1,7 @@
 // The program under an X11 session manager of the test's own (the manager's side of libSM and libICE, as
 // a desktop's session manager runs it): a checkpoint and a logout that is then cancelled save the run and
-// leave the window open and answering; the session's end (Die) runs the close sequence.
+// leave the window open and answering; the session's end (Die) runs the close sequence; a manager that
+// crashes ends the program only after the run is saved.
 #include "test_support.h"
 
 #include <QDeadlineTimer>
@@ -16,6 +17,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,7 @@ private slots:
     void checkpoint_savesAndWindowStays();
     void sessionEnd_savesAndCloses_data();
     void sessionEnd_savesAndCloses();
+    void managerGone_savesTheRun();
 
 private:
     // libSM's manager side is set up once a process.
@@ -131,6 +134,12 @@ public:
     }
     static void ShutdownCancelled(Client *client) { SmsShutdownCancelled(client->sms); }
     static void Die(Client *client) { SmsDie(client->sms); }
+    // The manager crashes: its end of the connection goes without a word.
+    static void Crash(Client *client)
+    {
+        ::shutdown(IceConnectionNumber(client->ice), SHUT_RDWR);
+        client->Close();
+    }
 
 private:
     static Bool AcceptHost(char *) { return True; }
@@ -437,6 +446,25 @@ void TestSessionManager::sessionEnd_savesAndCloses()
         QCOMPARE(DataFiles(data), Expected("drugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("drugi")));
     else
         QCOMPARE(DataFiles(data), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
+}
+
+// libICE ends the program when the manager's connection breaks (its default I/O error handler calls
+// exit): the run is saved first.
+void TestSessionManager::managerGone_savesTheRun()
+{
+    SessionManager &manager = *m_manager;
+    TempDataFolder data;
+    QTemporaryDir runtime;
+    data.writeFile(QStringLiteral("opisy.txt"), kStartBase);
+    data.writeFile(QStringLiteral("conf.ini"), kStartSettings);
+    Tolvan tolvan(data, runtime.path(), manager.Address());
+    QTRY_VERIFY_WITH_TIMEOUT(manager.Registered(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tolvan.Window().isEmpty(), 30000);
+    QVERIFY(tolvan.TypeAndPressOk(QStringLiteral("pierwszy")));
+    SessionManager::Crash(manager.Registered());
+    QVERIFY(tolvan.process.waitForFinished(20000));
+    QCOMPARE(tolvan.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(DataFiles(data), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
 }
 
 QTEST_GUILESS_MAIN(TestSessionManager)

@@ -1,5 +1,7 @@
 #include "ui/platform/display_loss.h"
 
+#include "ui/platform/session_loss.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -82,10 +84,12 @@ DisplayLossSave::DisplayLossSave(std::function<void()> save)
         g_handedOver = false;
     }
     g_next = qInstallMessageHandler(OnMessage);
+    SaveBeforeSessionManagerLoss(&SaveOnGuiThread);
 }
 
 DisplayLossSave::~DisplayLossSave()
 {
+    SaveBeforeSessionManagerLoss(nullptr);
     qInstallMessageHandler(g_next);
     const QMutexLocker lock(&g_mutex);
     g_state = State::Off;
