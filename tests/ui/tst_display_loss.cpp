@@ -36,7 +36,11 @@ const QByteArray kStartSettings = "[Settings]\r\nCopyToClipboard=1\r\nAddToBase=
 class DisplayServer
 {
 public:
-    enum Kind { X11, Wayland };
+    enum Kind
+    {
+        X11,
+        Wayland
+    };
     explicit DisplayServer(Kind kind) : m_kind(kind)
     {
         m_dir.setAutoRemove(true);
@@ -45,10 +49,10 @@ public:
         m_process.setStandardErrorFile(QProcess::nullDevice());
         if (kind == X11) {
             // -displayfd 1: Xvfb picks a free display and writes its number to standard output.
-            m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                     QStringLiteral("-screen"), QStringLiteral("0"),
-                                                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                     QStringLiteral("tcp"), QStringLiteral("-noreset")});
+            m_process.start(QStringLiteral("Xvfb"),
+                            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
         } else {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
@@ -138,10 +142,10 @@ public:
         while (!deadline.hasExpired() && tolvan.state() == QProcess::Running) {
             if (CatchesSignal(tolvan.processId(), SIGTERM)) {
                 if (kind == DisplayServer::X11) {
-                    const QString window = Run(QStringLiteral("xdotool"),
-                                               {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--pid"), QString::number(tolvan.processId())})
-                                               .section(QLatin1Char('\n'), 0, 0);
+                    const QString window =
+                        Run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--pid"), QString::number(tolvan.processId())})
+                            .section(QLatin1Char('\n'), 0, 0);
                     if (!window.isEmpty())
                         return window;
                 } else {
@@ -176,8 +180,8 @@ public:
     bool ClipboardBecomes(const QString &text)
     {
         QDeadlineTimer deadline(10000);
-        while (Run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard")}) != text) {
+        while (Run(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}) != text) {
             if (deadline.hasExpired())
                 return false;
             QTest::qWait(50);
@@ -188,8 +192,9 @@ public:
     void OtherProgramCopies(const QString &text)
     {
         QProcess::startDetached(QStringLiteral("sh"),
-                                {QStringLiteral("-c"), QStringLiteral("printf %s \"$0\" | DISPLAY=%1 xclip -selection clipboard")
-                                                           .arg(m_env.value(QStringLiteral("DISPLAY"))),
+                                {QStringLiteral("-c"),
+                                 QStringLiteral("printf %s \"$0\" | DISPLAY=%1 xclip -selection clipboard")
+                                     .arg(m_env.value(QStringLiteral("DISPLAY"))),
                                  text});
     }
 

@@ -17,8 +17,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <sys/socket.h>
 #include <memory>
+#include <sys/socket.h>
 #include <vector>
 
 class SessionManager;
@@ -289,15 +289,15 @@ public:
             return false;
         Run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         // The middle of the box, below the tabs (the form puts it at 8, 24 on its page, 313 by 162).
-        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                                        QStringLiteral("160"), QStringLiteral("130"), QStringLiteral("click"),
-                                        QStringLiteral("1")});
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("160"),
+             QStringLiteral("130"), QStringLiteral("click"), QStringLiteral("1")});
         Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
         Run(QStringLiteral("xdotool"), {QStringLiteral("type"), text});
         Run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+o")});
         QDeadlineTimer deadline(10000);
-        while (Run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard")}) != text) {
+        while (Run(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}) != text) {
             if (deadline.hasExpired())
                 return false;
             QTest::qWait(50);
@@ -313,12 +313,12 @@ private:
     static bool OtherProgramCopies()
     {
         const QString marker = QStringLiteral("cudzy tekst");
-        QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                                       QStringLiteral("printf %s \"$0\" | xclip -selection clipboard"),
-                                                       marker});
+        QProcess::startDetached(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("printf %s \"$0\" | xclip -selection clipboard"), marker});
         QDeadlineTimer deadline(10000);
-        while (Run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                             QStringLiteral("clipboard")}) != marker) {
+        while (Run(QStringLiteral("xclip"),
+                   {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")}) != marker) {
             if (deadline.hasExpired())
                 return false;
             QTest::qWait(50);

@@ -22,7 +22,13 @@
 // a record kept current at every change would still need this moment to be written.
 namespace {
 
-enum class State { Off, Armed, Saving, Saved };
+enum class State
+{
+    Off,
+    Armed,
+    Saving,
+    Saved
+};
 
 std::function<void()> g_save;
 QtMessageHandler g_next = nullptr;
@@ -99,7 +105,8 @@ DisplayLossSave::~DisplayLossSave()
 
 bool DisplayLossSave::IsDisplayLossMessage(QtMsgType type, const QString &message)
 {
-    return type == QtWarningMsg && (message.startsWith(QLatin1String("The X11 connection broke")) ||
-                                    message.startsWith(QLatin1String("The Wayland connection broke")) ||
-                                    message.startsWith(QLatin1String("The Wayland connection experienced a fatal error")));
+    return type == QtWarningMsg &&
+           (message.startsWith(QLatin1String("The X11 connection broke")) ||
+            message.startsWith(QLatin1String("The Wayland connection broke")) ||
+            message.startsWith(QLatin1String("The Wayland connection experienced a fatal error")));
 }
