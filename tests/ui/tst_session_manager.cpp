@@ -34,6 +34,7 @@ private slots:
     void sessionEnd_savesAndCloses_data();
     void sessionEnd_savesAndCloses();
     void managerGone_savesTheRun();
+    void checkpoint_baseBeside_oneFileForTheRun();
 
 private:
     // libSM's manager side is set up once a process.
@@ -465,6 +466,42 @@ void TestSessionManager::managerGone_savesTheRun()
     QVERIFY(tolvan.process.waitForFinished(20000));
     QCOMPARE(tolvan.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(DataFiles(data), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
+}
+
+// A base file that could not be read is never replaced: the run's base goes beside it, and a checkpoint
+// and the end's close of the same run write one file there, not one each.
+void TestSessionManager::checkpoint_baseBeside_oneFileForTheRun()
+{
+    SessionManager &manager = *m_manager;
+    TempDataFolder data;
+    QTemporaryDir runtime;
+    QVERIFY(makeUnreadable(data.dataFolder() + QStringLiteral("opisy.txt"), QStringLiteral("folder")));
+    data.writeFile(QStringLiteral("conf.ini"), kStartSettings);
+    const auto beside = [&] {
+        return QDir(data.dataFolder()).entryList({QStringLiteral("opisy-dodane-*.txt")}, QDir::Files);
+    };
+    Tolvan tolvan(data, runtime.path(), manager.Address());
+    QTRY_VERIFY_WITH_TIMEOUT(manager.Registered(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tolvan.Window().isEmpty(), 30000);
+    SessionManager::Client *client = manager.Registered();
+    QVERIFY(tolvan.TypeAndPressOk(QStringLiteral("pierwszy")));
+    const int saves = client->savesDone;
+    SessionManager::SaveYourself(client, false);
+    QVERIFY(WaitSaveDone(client, saves));
+    QCOMPARE(beside().size(), 1);
+    const QString name = beside().first();
+    QCOMPARE(data.readFile(name), QByteArray("pierwszy\r\n"));
+
+    QTest::qWait(1100); // the close comes in another second than the checkpoint, as it would
+    QVERIFY(tolvan.TypeAndPressOk(QStringLiteral("drugi")));
+    SessionManager::Die(client);
+    QVERIFY(tolvan.process.waitForFinished(20000));
+    QCOMPARE(tolvan.process.exitCode(), 0);
+    QCOMPARE(beside(), QStringList{name});
+    QCOMPARE(data.readFile(name), QByteArray("drugi\r\npierwszy\r\n"));
+    QCOMPARE(data.readFile(QStringLiteral("conf.ini")), SettingsWithDescription("drugi"));
+    QVERIFY(QFileInfo(data.dataFolder() + QStringLiteral("opisy.txt")).isDir());
+    QVERIFY(QFile::exists(data.dataFolder() + QStringLiteral("opisy.txt/a.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestSessionManager)
