@@ -225,12 +225,16 @@ void TestDisplayLoss::initTestCase()
 
 void TestDisplayLoss::x11ServerGone_savesTheRun_data()
 {
-    QTest::addColumn<int>("sig"); // what ends the X server; 0: the program is asked to stop instead
-    QTest::newRow("X server crashes (SIGKILL)") << int(SIGKILL);
-    QTest::newRow("X server is ended (SIGTERM)") << int(SIGTERM);
-    QTest::newRow("X server is hung up on (SIGHUP)") << int(SIGHUP);
+    QTest::addColumn<int>("sig");            // what ends the X server; 0: the program is asked to stop instead
+    QTest::addColumn<bool>("stopAfterward"); // the program gets SIGTERM too, while the server goes
+    QTest::newRow("X server crashes (SIGKILL)") << int(SIGKILL) << false;
+    QTest::newRow("X server is ended (SIGTERM)") << int(SIGTERM) << false;
+    QTest::newRow("X server is hung up on (SIGHUP)") << int(SIGHUP) << false;
+    // A logout that takes the server down and asks the programs to stop at the same moment: the program
+    // finds both when it runs again, in either order.
+    QTest::newRow("X server killed, then the program asked to stop") << int(SIGKILL) << true;
     // The same run closed the ordinary way writes the same bytes.
-    QTest::newRow("program closed, X server stays") << 0;
+    QTest::newRow("program closed, X server stays") << 0 << false;
 }
 
 // The user adds an entry (OK), turns an option on and leaves a description in the box, each through the
@@ -238,6 +242,7 @@ void TestDisplayLoss::x11ServerGone_savesTheRun_data()
 void TestDisplayLoss::x11ServerGone_savesTheRun()
 {
     QFETCH(int, sig);
+    QFETCH(bool, stopAfterward);
     TempDataFolder data;
     QTemporaryDir runtime;
     data.writeFile(QStringLiteral("opisy.txt"), kStartBase);
@@ -262,14 +267,23 @@ void TestDisplayLoss::x11ServerGone_savesTheRun()
     QVERIFY(session.ClipboardBecomes(QStringLiteral("nowy opis")));
     QCOMPARE(DataFiles(data).value(QStringLiteral("opisy.txt")), kStartBase); // nothing saved so far
 
-    if (sig) {
+    const auto pid = pid_t(session.tolvan.processId());
+    if (stopAfterward) {
+        ::kill(pid, SIGSTOP);
+        x.Kill(sig);
+        QTest::qWait(500);
+        ::kill(pid, SIGTERM);
+        ::kill(pid, SIGCONT);
+        QVERIFY(session.tolvan.waitForFinished(20000));
+        QCOMPARE(session.tolvan.exitStatus(), QProcess::NormalExit);
+    } else if (sig) {
         x.Kill(sig);
         QVERIFY(session.tolvan.waitForFinished(20000));
         QVERIFY2(session.Output().contains("The X11 connection broke"), session.Output().constData());
         QCOMPARE(session.tolvan.exitStatus(), QProcess::NormalExit);
         QVERIFY2(session.tolvan.exitCode() != 0, "a display loss is reported as a failure");
     } else {
-        ::kill(pid_t(session.tolvan.processId()), SIGTERM);
+        ::kill(pid, SIGTERM);
         QVERIFY(session.tolvan.waitForFinished(20000));
         QCOMPARE(session.tolvan.exitStatus(), QProcess::NormalExit);
         QVERIFY2(session.tolvan.exitCode() == 0, session.Output().constData());
