@@ -3,6 +3,8 @@ TOLVAN_PACKAGES="cmake ninja-build make ccache g++ qt6-base-dev librsvg2-bin lib
 # The install-tree tests: the desktop's validators, man, an X server with xdotool and xprop for the
 # window class; the screen-reader test: a session bus, the AT-SPI bus and pyatspi as the reader.
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES desktop-file-utils appstream man-db xvfb xauth xclip xdotool x11-utils dbus at-spi2-core python3-pyatspi"
+# The session-manager test (tests/ui/tst_session_manager) runs an X11 session manager of its own on libSM and libICE.
+TOLVAN_PACKAGES="$TOLVAN_PACKAGES libsm-dev libice-dev"
 # The Wayland tests: weston (its headless backend) as the compositor, Qt's wayland platform, and
 # wl-clipboard as another Wayland client.
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES weston qt6-wayland wl-clipboard"

@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "ui/platform/clipboard.h"
 #include "ui/platform/close_signals.h"
+#include "ui/platform/display_loss.h"
 #include "ui/platform/font_warm_up.h"
 #include "ui/platform/single_instance.h"
 #ifdef Q_OS_WIN
@@ -38,6 +39,8 @@ int main(int argc, char **argv)
         form.SetDataFolderHeldElsewhere();
     CloseSignals stops;
     QObject::connect(&stops, &CloseSignals::closeRequested, &form, &TForm1::CloseFromOutside);
+    QObject::connect(&stops, &CloseSignals::saveRequested, &form, &TForm1::SaveFromOutside);
+    const DisplayLossSave displayLoss([&form] { form.SaveWithoutDisplay(); });
     // A later start is taken only by a window that is not closing, nor about to: one that came while
     // the close runs waits for this copy to end and then starts over the files it saved.
     bool closing = false;

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "base/base_model.h"
+#include "settings/settings.h"
 #include "text/codec.h"
 #include "text/styles.h"
 #include "ui/appearance.h"
@@ -322,6 +323,21 @@ void TForm1::CloseFromOutside()
 {
     if (!m_closed)
         close();
+}
+
+void TForm1::SaveFromOutside()
+{
+    if (!m_closed)
+        WriteRun(GatherSettings());
+}
+
+void TForm1::SaveWithoutDisplay()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    emit closeStarted();
+    WriteRun(GatherSettings());
 }
 
 void TForm1::SetDataFolderHeldElsewhere()

@@ -11,6 +11,7 @@
 
 class BaseModel;
 class QKeyEvent;
+struct Settings;
 
 // The program's icon at every size it is rendered in (window, task switcher, About tab).
 QIcon ApplicationIcon();
@@ -30,6 +31,12 @@ public:
 
     // Runs the close sequence once (also when the session ends or the process is asked to stop).
     void CloseFromOutside();
+    // Writes the run's base and settings as the close would and leaves the window open: a session
+    // checkpoint, or a logout that may still be cancelled. Nothing once the close sequence has run.
+    void SaveFromOutside();
+    // The display server has gone and the process is about to end without a close: writes the run
+    // once, from what the controls hold, and runs no close sequence after it.
+    void SaveWithoutDisplay();
     // Another copy of the program holds the data folder: the close writes none of that copy's files,
     // and the run's base goes beside the base file, as for a base that could not be read.
     void SetDataFolderHeldElsewhere();
@@ -48,6 +55,10 @@ public:
     // Start and close
     void FormCreate();
     void FormClose();
+    // The close's two halves: the settings record read from the controls (the display is not asked),
+    // and the writing of the base and that record; false when a file could not be written.
+    Settings GatherSettings() const;
+    bool WriteRun(const Settings &s);
 
     // Description tab
     void Memo1Change();
@@ -137,6 +148,8 @@ private:
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;
     bool m_ownsDataFolder = true;
+    // The file beside the base that this run's base went to, once it has gone there.
+    QString m_addedBasePath;
     // The position read at start: kept at close where the platform cannot tell where the window stands.
     QPoint m_startPosition;
     QPointer<QWidget> m_lastFocus; // the control of this window that had the focus last

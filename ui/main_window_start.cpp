@@ -80,14 +80,15 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormClose()
 {
-    QString baseError;
-    if (m_baseReadInFull && m_ownsDataFolder)
-        baseError = SaveBase(*Base, GetDataFolder() + BaseFileName());
-    else if (Base->Count() > 0) {
-        const QString folder = GetDataFolder();
-        baseError = SaveBase(*Base, folder + AddedBaseFileName(folder, QDateTime::currentDateTime()));
-    }
+    if (!WriteRun(GatherSettings()))
+        QApplication::quit();
+}
 
+// Reads only what the controls hold in this process (states, texts, the position Qt last learned, the
+// box's lines laid out by Qt's own text engine): it asks the display server nothing, so it also runs
+// after the server has gone.
+Settings TForm1::GatherSettings() const
+{
     Settings s;
     s.CopyToClipboard = cbAutoCopy->isChecked();
     s.AddToBase = cbAutoAdd->isChecked();
@@ -101,8 +102,24 @@ void TForm1::FormClose()
     s.Left = position.x();
     s.Top = position.y();
     s.Rows = Memo1->Lines();
+    return s;
+}
+
+bool TForm1::WriteRun(const Settings &s)
+{
+    QString baseError;
+    if (m_baseReadInFull && m_ownsDataFolder)
+        baseError = SaveBase(*Base, GetDataFolder() + BaseFileName());
+    else if (Base->Count() > 0) {
+        // Named once a run: a later save of the same run (a session checkpoint, then the close) replaces
+        // the file this run wrote rather than adding another copy beside it.
+        const QString folder = GetDataFolder();
+        if (m_addedBasePath.isEmpty())
+            m_addedBasePath = folder + AddedBaseFileName(folder, QDateTime::currentDateTime());
+        baseError = SaveBase(*Base, m_addedBasePath);
+    }
+
     const QString settingsError = m_ownsDataFolder ? SaveSettings(s, GetDataFolder() + SettingsFileName()) : QString();
 
-    if (!baseError.isEmpty() || !settingsError.isEmpty())
-        QApplication::quit();
+    return baseError.isEmpty() && settingsError.isEmpty();
 }

@@ -182,6 +182,10 @@ void KeepClipboardAfterExit()
     xcb_connection_t *c = x11 ? x11->connection() : nullptr;
     if (!c)
         return; // not X11: Wayland keeps or drops the clipboard as its compositor does
+    // The X server has gone (its clipboard with it): nothing to hand on, and no event loop may run,
+    // since Qt's dispatch ends the process on a broken connection.
+    if (xcb_connection_has_error(c))
+        return;
     // A clipboard manager takes the text from Qt as the application ends.
     if (SelectionOwner(c, "CLIPBOARD_MANAGER") != XCB_WINDOW_NONE)
         return;

@@ -6,6 +6,9 @@
 // desktop session ends, so that nothing the user did in the run is lost: the program connects
 // closeRequested to its window. A signal handler only writes a byte to a pipe; the request is raised
 // in the event loop. The handlers stay installed for the rest of the process once made.
+// An X11 session manager's request to save (a checkpoint, or a logout that may still be cancelled)
+// raises saveRequested and leaves the window open; the session's end itself reaches the program as
+// Qt's quit, which closes the window. On Windows the session's end comes as that request and closes.
 class CloseSignals : public QObject
 {
     Q_OBJECT
@@ -18,6 +21,7 @@ public:
 
 signals:
     void closeRequested();
+    void saveRequested();
 
 private:
     QObject *m_notifier = nullptr;

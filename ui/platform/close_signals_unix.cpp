@@ -25,7 +25,10 @@ extern "C" void OnStopSignal(int)
 
 CloseSignals::CloseSignals(QObject *parent) : QObject(parent)
 {
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &CloseSignals::closeRequested);
+    // XSMP asks for the same save at a checkpoint and before a logout that may yet be cancelled, and
+    // Qt tells the two apart nowhere: the run is saved and the window stays. The session's end is XSMP's
+    // Die, which Qt turns into its quit event, and that closes the window with the close sequence.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &CloseSignals::saveRequested);
 
     // Made at once with both flags: a child started by another thread in between must not inherit it.
     if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
