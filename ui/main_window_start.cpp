@@ -26,7 +26,8 @@ void TForm1::FormCreate()
     Memo1->setFocus(Qt::OtherFocusReason);
     m_baseReadInFull = LoadBase(*Base, GetDataFolder() + BaseFileName());
 
-    const Settings s = LoadSettings(GetDataFolder() + SettingsFileName());
+    const Settings s = LoadSettings(GetDataFolder() + SettingsFileName(), &m_settingsReadInFull);
+    m_loadedSettings = s;
     cbAutoCopy->setChecked(s.CopyToClipboard);
     cbAutoAdd->setChecked(s.AddToBase);
     cbClose->setChecked(s.CloseAfterOK);
@@ -80,13 +81,15 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormClose()
 {
+    // A base file that could not be read in full, or that cannot be replaced, stays as it is; the base
+    // of the run goes beside it when it holds anything.
+    const QString folder = GetDataFolder();
+    const QDateTime now = QDateTime::currentDateTime();
     QString baseError;
     if (m_baseReadInFull && m_ownsDataFolder)
-        baseError = SaveBase(*Base, GetDataFolder() + BaseFileName());
-    else if (Base->Count() > 0) {
-        const QString folder = GetDataFolder();
-        baseError = SaveBase(*Base, folder + AddedBaseFileName(folder, QDateTime::currentDateTime()));
-    }
+        baseError = SaveBase(*Base, folder + BaseFileName());
+    if ((!m_baseReadInFull || !m_ownsDataFolder || !baseError.isEmpty()) && Base->Count() > 0)
+        baseError = SaveBaseBeside(*Base, folder, now);
 
     Settings s;
     s.CopyToClipboard = cbAutoCopy->isChecked();
@@ -101,7 +104,16 @@ void TForm1::FormClose()
     s.Left = position.x();
     s.Top = position.y();
     s.Rows = Memo1->Lines();
-    const QString settingsError = m_ownsDataFolder ? SaveSettings(s, GetDataFolder() + SettingsFileName()) : QString();
+    // The same for the settings file; the record goes beside it when the run changed it.
+    QString settingsError;
+    if (m_ownsDataFolder) {
+        if (m_settingsReadInFull)
+            settingsError = SaveSettings(s, folder + SettingsFileName());
+        Settings loaded = m_loadedSettings;
+        loaded.LastStatus.clear(); // read, never written
+        if ((!m_settingsReadInFull || !settingsError.isEmpty()) && s != loaded)
+            settingsError = SaveSettingsBeside(s, folder, now);
+    }
 
     if (!baseError.isEmpty() || !settingsError.isEmpty())
         QApplication::quit();

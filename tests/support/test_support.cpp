@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 TempDataFolder::TempDataFolder()
 {
     QVERIFY2(m_dir.isValid(), "cannot create a temporary directory");
@@ -57,6 +61,9 @@ bool TempDataFolder::exists(const QString &name) const { return QFile::exists(da
 QStringList unreadableKinds()
 {
     QStringList kinds{QStringLiteral("folder")};
+#ifdef Q_OS_UNIX
+    kinds << QStringLiteral("FIFO");
+#endif
 #ifdef Q_OS_LINUX
     kinds << QStringLiteral("link loop") << QStringLiteral("read error");
 #endif
@@ -70,6 +77,10 @@ bool makeUnreadable(const QString &path, const QString &kind)
         QFile inside(path + QStringLiteral("/a.txt"));
         return QDir().mkpath(path + QStringLiteral("/inside")) && inside.open(QIODevice::WriteOnly);
     }
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("FIFO")) // opening it to read waits for a writer, which never comes
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+#endif
 #ifdef Q_OS_LINUX
     if (kind == QLatin1String("link loop"))
         return QFile::link(QFileInfo(path).fileName(), path);
