@@ -9,8 +9,12 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 TempDataFolder::TempDataFolder()
@@ -100,6 +104,38 @@ bool CatchesSignal(qint64 pid, int sig)
         if (line.startsWith("SigCgt:"))
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
     return false;
+}
+
+bool RanAsSecondUser()
+{
+    if (::geteuid() != 0)
+        return false;
+    const QString self = QCoreApplication::applicationFilePath();
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        function += QLatin1Char(':') + QString::fromLatin1(tag);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("HOME"), QDir::tempPath());
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    run.start(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), self});
+    if (!run.waitForFinished(20000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        QTest::qSkip("needs a user other than root who may run this test (setpriv as nobody)", __FILE__, __LINE__);
+        return true;
+    }
+    run.start(QStringLiteral("setpriv"), asNobody + QStringList{self, function});
+    if (!run.waitForFinished(120000))
+        run.kill();
+    const QByteArray output = run.readAll();
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0 || output.contains("SKIP   :") ||
+        !output.contains(QByteArray("::") + QTest::currentTestFunction() + '('))
+        QTest::qFail(("as nobody: " + output).constData(), __FILE__, __LINE__);
+    return true;
 }
 #endif
 
