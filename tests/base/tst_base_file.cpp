@@ -220,7 +220,9 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull_data()
     QTest::newRow("missing") << QString() << true;
     QTest::newRow("empty file") << QStringLiteral("empty") << true;
     QTest::newRow("file") << QStringLiteral("file") << true;
+#ifdef Q_OS_UNIX
     QTest::newRow("link to a file") << QStringLiteral("link") << true;
+#endif
     QTest::newRow("zero byte") << QStringLiteral("zero byte") << false;
     QTest::newRow("UTF-16") << QStringLiteral("UTF-16") << false;
     for (const QString &kind : unreadableKinds())
@@ -281,7 +283,12 @@ void TestBaseFile::saveBaseBeside_saysWhatAndWhenAndTakesNoName()
     QCOMPARE(SaveBaseBeside(*BaseOf({"x"}), folder.dataFolder(), when, &name), QString());
     QCOMPARE(name, QStringLiteral("opisy-dodane-2026-03-09_070504.txt"));
     // A name that is there, even a link to nowhere, is never written over.
-    QVERIFY(QFile::link(QStringLiteral("nowhere.txt"), folder.dataFolder() + QStringLiteral("opisy-dodane-2026-03-09_070504-2.txt")));
+    const QString taken = folder.dataFolder() + QStringLiteral("opisy-dodane-2026-03-09_070504-2.txt");
+#ifdef Q_OS_UNIX
+    QVERIFY(QFile::link(QStringLiteral("nowhere.txt"), taken));
+#else
+    folder.writeFile(QFileInfo(taken).fileName(), "moje\r\n");
+#endif
     QCOMPARE(SaveBaseBeside(*BaseOf({"y", "z"}), folder.dataFolder(), when, &name), QString());
     QCOMPARE(name, QStringLiteral("opisy-dodane-2026-03-09_070504-3.txt"));
     QCOMPARE(folder.readFile(QStringLiteral("opisy-dodane-2026-03-09_070504.txt")), QByteArray("x\r\n"));
