@@ -137,6 +137,7 @@ private:
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;
+    bool m_baseChanged = false; // since it was read
     // The same for the settings file; the record read from it tells at close whether the run changed it.
     bool m_settingsReadInFull = true;
     Settings m_loadedSettings;

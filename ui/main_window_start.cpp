@@ -25,6 +25,14 @@ void TForm1::FormCreate()
     PageControl1->setCurrentWidget(TabSheet1);
     Memo1->setFocus(Qt::OtherFocusReason);
     m_baseReadInFull = LoadBase(*Base, GetDataFolder() + BaseFileName());
+    // Every change of the base reaches the views through these signals; the close asks whether any came.
+    const auto changed = [this] { m_baseChanged = true; };
+    connect(Base, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(Base, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(Base, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(Base, &QAbstractItemModel::dataChanged, this, changed);
+    connect(Base, &QAbstractItemModel::modelReset, this, changed);
+    connect(Base, &QAbstractItemModel::layoutChanged, this, changed);
 
     const Settings s = LoadSettings(GetDataFolder() + SettingsFileName(), &m_settingsReadInFull);
     m_loadedSettings = s;
@@ -82,13 +90,14 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormClose()
 {
     // A base file that could not be read in full, or that cannot be replaced, stays as it is; the base
-    // of the run goes beside it when it holds anything.
+    // of the run goes beside it when the run changed it and it holds anything.
     const QString folder = GetDataFolder();
     const QDateTime now = QDateTime::currentDateTime();
     QString baseError;
     if (m_baseReadInFull && m_ownsDataFolder)
         baseError = SaveBase(*Base, folder + BaseFileName());
-    if ((!m_baseReadInFull || !m_ownsDataFolder || !baseError.isEmpty()) && Base->Count() > 0)
+    const bool notReplaced = !m_baseReadInFull || !baseError.isEmpty();
+    if ((!m_ownsDataFolder || (notReplaced && m_baseChanged)) && Base->Count() > 0)
         baseError = SaveBaseBeside(*Base, folder, now);
 
     Settings s;

@@ -57,6 +57,8 @@ private slots:
     void unreadableBase_isKeptAndAdditionsGoBeside();
     void fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside_data();
     void fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside();
+    void fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas_data();
+    void fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas();
     void savedPosition_noScreenShows_data();
     void savedPosition_noScreenShows();
     void pastedZeroCharacter_losesNoEntry_data();
@@ -381,6 +383,51 @@ void TestStartClose::fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside()
             QVERIFY(content.endsWith("[Status]\r\nRowsCount=0\r\n0=nowy\r\n"));
         }
     }
+}
+
+void TestStartClose::fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("opisy.txt with a zero byte") << QStringLiteral("opisy.txt") << QStringLiteral("file")
+                                                << QByteArray("pierwszy\r\ndrugi\0reszta\r\n", 24);
+    QTest::newRow("opisy.txt saved as UTF-16") << QStringLiteral("opisy.txt") << QStringLiteral("file")
+                                               << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8);
+    QTest::newRow("opisy.txt a FIFO") << QStringLiteral("opisy.txt") << QStringLiteral("FIFO") << QByteArray();
+    QTest::newRow("conf.ini a FIFO") << QStringLiteral("conf.ini") << QStringLiteral("FIFO") << QByteArray();
+    QTest::newRow("both read-only") << QString() << QStringLiteral("read-only") << QByteArray();
+}
+
+// What a run that changed nothing would put beside is what the folder holds already: nothing is added.
+void TestStartClose::fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("read-only") && RanAsSecondUser())
+        return;
+#else
+    QSKIP("Unix files");
+#endif
+    Window w;
+    // What a close of an unchanged run writes, byte for byte.
+    w.data.writeFile(QStringLiteral("opisy.txt"), "stary\r\n");
+    w.Start();
+    w.Close();
+    if (kind == QLatin1String("file"))
+        w.data.writeFile(file, bytes);
+    else if (kind == QLatin1String("FIFO"))
+        QVERIFY(QFile::remove(w.data.dataFolder() + file) && makeUnreadable(w.data.dataFolder() + file, kind));
+    else
+        for (const QString &name : {QStringLiteral("opisy.txt"), QStringLiteral("conf.ini")})
+            QVERIFY(QFile::setPermissions(w.data.dataFolder() + name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QMap<QString, QByteArray> before = FolderEntries(w.data.dataFolder());
+    QCOMPARE(before.size(), 2);
+    w.Start();
+    w.Close();
+    QCOMPARE(FolderEntries(w.data.dataFolder()), before);
 }
 
 void TestStartClose::savedPosition_noScreenShows_data()
