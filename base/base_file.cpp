@@ -73,9 +73,9 @@ StopMask BlockStops(Char *p)
 
 // Calls line(begin, end) for every line of the base file's text at text, in file order; with a
 // writable text, the line's 0xA0 have turned into LF by then. The line and its break have been looked
-// at before line runs, so line may overwrite them.
+// at before line runs, so line may overwrite them. True when a zero byte ended the text before its end.
 template <typename Char, typename Line>
-void ForEachLine(Char *text, qsizetype size, Line line)
+bool ForEachLine(Char *text, qsizetype size, Line line)
 {
     Char *const end = text + size;
     Char *p = text; // where the current line begins
@@ -94,7 +94,7 @@ void ForEachLine(Char *text, qsizetype size, Line line)
             if (c == '\0') {
                 if (p < q)
                     line(p, q);
-                return;
+                return q < end;
             }
             Char *next = q + 1;
             if (c == '\r' && next < end && *next == '\n' && (lfMayFollow >> at & 1)) {
@@ -185,14 +185,16 @@ QString BaseFileName()
 
 bool LoadBase(BaseModel &base, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return !QFileInfo::exists(path) && !QFileInfo(path).isSymLink();
-    QByteArray bytes = file.readAll();
-    // An error part of the way leaves the file's rest unread; what was read still makes the base.
-    const bool whole = file.error() == QFileDevice::NoError;
+    ReadFile file = ReadWholeFile(path);
+    // What was read of a file that could not be read in full still makes the base.
+    const bool whole = LoadBaseText(base, std::move(file.bytes));
+    return file.whole && whole;
+}
+
+bool LoadBaseText(BaseModel &base, QByteArray bytes)
+{
     if (bytes.isEmpty())
-        return whole;
+        return true;
     QList<QByteArray> entries;
     entries.reserve(CountLines(bytes));
     // The entries are parts of the one buffer the file was read into, not an allocation each. Before
@@ -201,12 +203,12 @@ bool LoadBase(BaseModel &base, const QString &path)
     // holds is written to afterwards. The entries hold no 0xA0 left for AddBaseEntry to turn, so they
     // go to the base directly, all in one insertion.
     char *const data = bytes.data();
-    ForEachLine(data, bytes.size(), [&](char *b, char *e) {
+    const bool cut = ForEachLine(data, bytes.size(), [&](char *b, char *e) {
         *e = '\0'; // the break, the zero byte that ended the text, or the buffer's own terminator
         entries.append(SharedPart(bytes, b - data, e - b));
     });
     base.Append(std::move(entries));
-    return whole;
+    return !cut;
 }
 
 QString SaveBase(const BaseModel &base, const QString &path)
@@ -214,11 +216,8 @@ QString SaveBase(const BaseModel &base, const QString &path)
     return SaveToFile(path, FormatBaseFile(base));
 }
 
-QString AddedBaseFileName(const QString &folder, const QDateTime &when)
+QString SaveBaseBeside(const BaseModel &base, const QString &folder, const QDateTime &when, QString *name)
 {
-    const QString stem = QStringLiteral("opisy-dodane-") + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-    QString name = stem + QStringLiteral(".txt");
-    for (int n = 2; QFileInfo::exists(folder + name) || QFileInfo(folder + name).isSymLink(); ++n)
-        name = stem + QStringLiteral("-%1.txt").arg(n);
-    return name;
+    return SaveToNewFile(folder, QStringLiteral("opisy-dodane-") + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss")),
+                         QStringLiteral(".txt"), FormatBaseFile(base), name);
 }

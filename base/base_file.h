@@ -16,15 +16,22 @@ QByteArray FormatBaseFile(const BaseModel &base);
 // "opisy.txt"
 QString BaseFileName();
 
-// Reads the file at path into base, appending its lines as one insertion. A missing or unreadable file adds nothing.
-// Returns false when something is at path that could not be read in full (no permission, a
-// folder, an I/O error, a file another program holds locked): replacing it would lose it.
+// Reads the file at path into base, appending its lines as one insertion. A missing or unreadable file
+// adds nothing; a file read only in part adds the lines read. Returns false when something is at path
+// that could not be read in full (no permission, a folder, a FIFO or another file that is not a regular
+// one, an I/O error, a file another program holds locked, a zero byte that ended the text before the
+// file's end): replacing it would lose it.
 bool LoadBase(BaseModel &base, const QString &path);
+// The same over the file's bytes, which the entries share: false when a zero byte ended the text before
+// their end.
+bool LoadBaseText(BaseModel &base, QByteArray bytes);
 // Writes base to path atomically. Returns an empty string on success, otherwise what failed; the
 // previous file is then left whole.
 QString SaveBase(const BaseModel &base, const QString &path);
 
-// Where the base of a run goes when the base file was there but could not be read at start, so
-// that neither the file nor what the run added is lost: "opisy-dodane-<date>_<time>.txt" in folder
-// (with "-2", "-3", ... when that name is taken), in the base file's format.
-QString AddedBaseFileName(const QString &folder, const QDateTime &when);
+// Where the base of a run goes when the base file could not be read in full at start or cannot be
+// replaced, so that neither the file nor what the run added is lost: a new file
+// "opisy-dodane-<date>_<time>.txt" in folder (with "-2", "-3", ... when that name is taken, never over
+// a file), in the base file's format. Returns an empty string on success (name then holds the file's
+// name), otherwise what failed.
+QString SaveBaseBeside(const BaseModel &base, const QString &folder, const QDateTime &when, QString *name = nullptr);

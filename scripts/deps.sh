@@ -11,6 +11,8 @@ TOLVAN_PACKAGES="$TOLVAN_PACKAGES weston qt6-wayland wl-clipboard"
 # The look tests (tests/ui/tst_appearance): the platform themes of desktops that are not KDE, qt6ct with its
 # colour schemes and gtk3's.
 TOLVAN_PACKAGES="$TOLVAN_PACKAGES qt6ct qt6-gtk-platformtheme"
+# The killed-save test (tests/ui/tst_killed_save): strace kills the program at the rename of its save.
+TOLVAN_PACKAGES="$TOLVAN_PACKAGES strace"
 # CI's fuzz step (scripts/ci/fuzz_smoke.sh) builds the libFuzzer targets with the distribution's default
 # clang; its sanitizer and libFuzzer runtime comes in a package named after clang's major version
 # (tolvan_install_fuzz_deps).

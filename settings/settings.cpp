@@ -14,12 +14,24 @@ namespace {
 // rows beyond the row keys actually present are made up; a file the program wrote holds every row.
 constexpr qint64 MaxMissingRows = 1000;
 
-ProfileFile ReadProfile(const QString &path)
+// The record's keys written into file, in the order of the save.
+void WriteRecord(ProfileFile &file, const Settings &settings)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return ProfileFile(file.readAll());
+    file.WriteBool("Settings", "CopyToClipboard", settings.CopyToClipboard);
+    file.WriteBool("Settings", "AddToBase", settings.AddToBase);
+    file.WriteBool("Settings", "CloseAfterOK", settings.CloseAfterOK);
+    file.WriteBool("Settings", "CharsLimit", settings.CharsLimit);
+    file.WriteBool("Settings", "Limit", settings.Limit);
+    file.WriteBool("Settings", "Clear", settings.Clear);
+    file.WriteString("Char", "LastString", settings.LastString);
+    file.WriteInteger("Char", "LastIndex", settings.LastIndex);
+    file.WriteInteger("Position", "Left", settings.Left);
+    file.WriteInteger("Position", "Top", settings.Top);
+    // Rewritten whole, so that rows of a longer earlier description and LastStatus go.
+    file.EraseSection("Status");
+    file.WriteInteger("Status", "RowsCount", int(settings.Rows.size()) - 1);
+    for (qsizetype k = 0; k < settings.Rows.size(); ++k)
+        file.WriteString("Status", QByteArray::number(k), settings.Rows[k]);
 }
 
 QList<QByteArray> ReadRows(const ProfileFile &file, int rowsCount)
@@ -49,9 +61,12 @@ QString SettingsFileName()
     return QStringLiteral("conf.ini");
 }
 
-Settings LoadSettings(const QString &path)
+Settings LoadSettings(const QString &path, bool *readInFull)
 {
-    const ProfileFile file = ReadProfile(path);
+    const ReadFile read = ReadWholeFile(path);
+    if (readInFull)
+        *readInFull = read.whole;
+    const ProfileFile file(read.bytes);
     Settings s;
     // The window applies the fields in this order, so it is kept here too.
     s.CopyToClipboard = file.ReadBool("Settings", "CopyToClipboard", true);
@@ -74,33 +89,24 @@ QString SaveSettings(const Settings &settings, const QString &path)
     const QString failure =
         QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 
-    // Other sections and keys in the file are kept; a file that is there but cannot be read is not
-    // replaced, as that would lose them.
-    ProfileFile file;
-    if (QFileInfo::exists(path)) {
-        QFile existing(path);
-        if (!existing.open(QIODevice::ReadOnly))
-            return failure;
-        file = ProfileFile(existing.readAll());
-    }
-
-    file.WriteBool("Settings", "CopyToClipboard", settings.CopyToClipboard);
-    file.WriteBool("Settings", "AddToBase", settings.AddToBase);
-    file.WriteBool("Settings", "CloseAfterOK", settings.CloseAfterOK);
-    file.WriteBool("Settings", "CharsLimit", settings.CharsLimit);
-    file.WriteBool("Settings", "Limit", settings.Limit);
-    file.WriteBool("Settings", "Clear", settings.Clear);
-    file.WriteString("Char", "LastString", settings.LastString);
-    file.WriteInteger("Char", "LastIndex", settings.LastIndex);
-    file.WriteInteger("Position", "Left", settings.Left);
-    file.WriteInteger("Position", "Top", settings.Top);
-    // Rewritten whole, so that rows of a longer earlier description and LastStatus go.
-    file.EraseSection("Status");
-    file.WriteInteger("Status", "RowsCount", int(settings.Rows.size()) - 1);
-    for (qsizetype k = 0; k < settings.Rows.size(); ++k)
-        file.WriteString("Status", QByteArray::number(k), settings.Rows[k]);
-
+    // Other sections and keys in the file are kept; a file that is there but cannot be read in full is
+    // not replaced, as that would lose them.
+    const ReadFile existing = ReadWholeFile(path);
+    if (!existing.whole)
+        return failure;
+    ProfileFile file(existing.bytes);
+    WriteRecord(file, settings);
     if (!SaveToFile(path, file.ToBytes()).isEmpty())
         return failure;
+    return {};
+}
+
+QString SaveSettingsBeside(const Settings &settings, const QString &folder, const QDateTime &when, QString *name)
+{
+    ProfileFile file;
+    WriteRecord(file, settings);
+    const QString stem = QStringLiteral("conf-dodane-") + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+    if (!SaveToNewFile(folder, stem, QStringLiteral(".ini"), file.ToBytes(), name).isEmpty())
+        return QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(QDir(folder).absolutePath()));
     return {};
 }

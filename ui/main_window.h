@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settings.h"
 #include "text/counters.h"
 #include "ui_main_window.h"
 
@@ -147,9 +148,14 @@ private:
     // False when the base file was there at start but could not be read in full: it is then never
     // replaced, and the run's base is saved beside it.
     bool m_baseReadInFull = true;
+    bool m_baseChanged = false; // since it was read
+    // The same for the settings file; the record read from it tells at close whether the run changed it.
+    bool m_settingsReadInFull = true;
+    Settings m_loadedSettings;
     bool m_ownsDataFolder = true;
-    // The file beside the base that this run's base went to, once it has gone there.
+    // The files beside the base and the settings file that this run went to, once it has gone there.
     QString m_addedBasePath;
+    QString m_addedSettingsPath;
     // The position read at start: kept at close where the platform cannot tell where the window stands.
     QPoint m_startPosition;
     QPointer<QWidget> m_lastFocus; // the control of this window that had the focus last

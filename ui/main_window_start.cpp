@@ -25,8 +25,17 @@ void TForm1::FormCreate()
     PageControl1->setCurrentWidget(TabSheet1);
     Memo1->setFocus(Qt::OtherFocusReason);
     m_baseReadInFull = LoadBase(*Base, GetDataFolder() + BaseFileName());
+    // Every change of the base reaches the views through these signals; the close asks whether any came.
+    const auto changed = [this] { m_baseChanged = true; };
+    connect(Base, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(Base, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(Base, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(Base, &QAbstractItemModel::dataChanged, this, changed);
+    connect(Base, &QAbstractItemModel::modelReset, this, changed);
+    connect(Base, &QAbstractItemModel::layoutChanged, this, changed);
 
-    const Settings s = LoadSettings(GetDataFolder() + SettingsFileName());
+    const Settings s = LoadSettings(GetDataFolder() + SettingsFileName(), &m_settingsReadInFull);
+    m_loadedSettings = s;
     cbAutoCopy->setChecked(s.CopyToClipboard);
     cbAutoAdd->setChecked(s.AddToBase);
     cbClose->setChecked(s.CloseAfterOK);
@@ -105,21 +114,46 @@ Settings TForm1::GatherSettings() const
     return s;
 }
 
+// A file that could not be read in full, or that cannot be replaced, stays as it is; what the run changed
+// goes beside it: the base when the run changed it and it holds anything, the settings when they differ
+// from those read. A file beside is named once a run: a later save of the same run (a session
+// checkpoint, then the close) replaces the file this run wrote rather than adding another.
 bool TForm1::WriteRun(const Settings &s)
 {
+    const QString folder = GetDataFolder();
+    const QDateTime now = QDateTime::currentDateTime();
     QString baseError;
     if (m_baseReadInFull && m_ownsDataFolder)
-        baseError = SaveBase(*Base, GetDataFolder() + BaseFileName());
-    else if (Base->Count() > 0) {
-        // Named once a run: a later save of the same run (a session checkpoint, then the close) replaces
-        // the file this run wrote rather than adding another copy beside it.
-        const QString folder = GetDataFolder();
-        if (m_addedBasePath.isEmpty())
-            m_addedBasePath = folder + AddedBaseFileName(folder, QDateTime::currentDateTime());
-        baseError = SaveBase(*Base, m_addedBasePath);
+        baseError = SaveBase(*Base, folder + BaseFileName());
+    const bool notReplaced = !m_baseReadInFull || !baseError.isEmpty();
+    if ((!m_ownsDataFolder || (notReplaced && m_baseChanged)) && Base->Count() > 0) {
+        if (!m_addedBasePath.isEmpty()) {
+            baseError = SaveBase(*Base, m_addedBasePath);
+        } else {
+            QString name;
+            baseError = SaveBaseBeside(*Base, folder, now, &name);
+            if (baseError.isEmpty())
+                m_addedBasePath = folder + name;
+        }
     }
 
-    const QString settingsError = m_ownsDataFolder ? SaveSettings(s, GetDataFolder() + SettingsFileName()) : QString();
+    QString settingsError;
+    if (m_ownsDataFolder) {
+        if (m_settingsReadInFull)
+            settingsError = SaveSettings(s, folder + SettingsFileName());
+        Settings loaded = m_loadedSettings;
+        loaded.LastStatus.clear(); // read, never written
+        if ((!m_settingsReadInFull || !settingsError.isEmpty()) && s != loaded) {
+            if (!m_addedSettingsPath.isEmpty()) {
+                settingsError = SaveSettings(s, m_addedSettingsPath);
+            } else {
+                QString name;
+                settingsError = SaveSettingsBeside(s, folder, now, &name);
+                if (settingsError.isEmpty())
+                    m_addedSettingsPath = folder + name;
+            }
+        }
+    }
 
     return baseError.isEmpty() && settingsError.isEmpty();
 }

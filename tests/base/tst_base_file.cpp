@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 #include <random>
 
@@ -60,7 +61,8 @@ private slots:
     void loadBase_missingFile_addsNothing();
     void loadBase_tellsWhetherReadInFull_data();
     void loadBase_tellsWhetherReadInFull();
-    void addedBaseFileName_saysWhatAndWhenAndTakesNoName();
+    void saveBaseBeside_saysWhatAndWhenAndTakesNoName();
+    void saveBaseBeside_copiesSavingAtOnce_eachKeepItsBase();
     void saveBase_createsFolderWithParents();
     void saveBase_failedWrite_keepsPreviousFile_data();
     void saveBase_failedWrite_keepsPreviousFile();
@@ -157,7 +159,8 @@ void TestBaseFile::parseAndLoad_sameAsByteByByte()
     TempDataFolder folder;
     folder.writeFile(BaseFileName(), bytes);
     const auto base = BaseOf({"already there"});
-    QVERIFY(LoadBase(*base, folder.dataFolder() + BaseFileName()));
+    // A zero byte leaves the rest of the file unread.
+    QCOMPARE(LoadBase(*base, folder.dataFolder() + BaseFileName()), !bytes.contains('\0'));
     QList<QByteArray> entries{"already there"};
     for (QByteArray line : lines)
         entries.append(line.replace('\xA0', '\n'));
@@ -217,6 +220,11 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull_data()
     QTest::newRow("missing") << QString() << true;
     QTest::newRow("empty file") << QStringLiteral("empty") << true;
     QTest::newRow("file") << QStringLiteral("file") << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("link to a file") << QStringLiteral("link") << true;
+#endif
+    QTest::newRow("zero byte") << QStringLiteral("zero byte") << false;
+    QTest::newRow("UTF-16") << QStringLiteral("UTF-16") << false;
     for (const QString &kind : unreadableKinds())
         QTest::newRow(kind.toLatin1()) << kind << false;
 #ifdef Q_OS_UNIX
@@ -234,6 +242,13 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull()
         folder.writeFile(BaseFileName(), {});
     } else if (kind == QLatin1String("file")) {
         folder.writeFile(BaseFileName(), "a\r\nb\r\n");
+    } else if (kind == QLatin1String("link")) {
+        folder.writeFile(QStringLiteral("elsewhere.txt"), "a\r\nb\r\n");
+        QVERIFY(QFile::link(QStringLiteral("elsewhere.txt"), path));
+    } else if (kind == QLatin1String("zero byte")) { // the text ends at it, the rest of the file is unread
+        folder.writeFile(BaseFileName(), QByteArray("a\r\nb\0c\r\nd\r\n", 10));
+    } else if (kind == QLatin1String("UTF-16")) { // "a", "b" saved as Unicode: every second byte zero
+        folder.writeFile(BaseFileName(), QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14));
 #ifdef Q_OS_UNIX
     } else if (kind == QLatin1String("no permission")) {
         if (geteuid() == 0)
@@ -246,19 +261,77 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull()
     }
     BaseModel base;
     QCOMPARE(LoadBase(base, path), whole);
-    QCOMPARE(base.Count(), kind == QLatin1String("file") ? 2 : 0);
+    QList<QByteArray> entries;
+    if (kind == QLatin1String("file") || kind == QLatin1String("link") || kind == QLatin1String("zero byte"))
+        entries = {"a", "b"};
+    else if (kind == QLatin1String("UTF-16"))
+        entries = {"\xFF\xFE" "a"};
+    QCOMPARE(base.Entries(), entries);
+    // The bytes alone say the same about a zero byte.
+    if (QFileInfo(path).isFile()) {
+        BaseModel again;
+        QCOMPARE(LoadBaseText(again, folder.readFile(BaseFileName())),
+                 kind != QLatin1String("zero byte") && kind != QLatin1String("UTF-16"));
+    }
 }
 
-void TestBaseFile::addedBaseFileName_saysWhatAndWhenAndTakesNoName()
+void TestBaseFile::saveBaseBeside_saysWhatAndWhenAndTakesNoName()
 {
     TempDataFolder folder;
     const QDateTime when(QDate(2026, 3, 9), QTime(7, 5, 4));
-    const QString name = AddedBaseFileName(folder.dataFolder(), when);
+    QString name;
+    QCOMPARE(SaveBaseBeside(*BaseOf({"x"}), folder.dataFolder(), when, &name), QString());
     QCOMPARE(name, QStringLiteral("opisy-dodane-2026-03-09_070504.txt"));
-    folder.writeFile(name, "x\r\n");
-    QCOMPARE(AddedBaseFileName(folder.dataFolder(), when), QStringLiteral("opisy-dodane-2026-03-09_070504-2.txt"));
-    folder.writeFile(QStringLiteral("opisy-dodane-2026-03-09_070504-2.txt"), "y\r\n");
-    QCOMPARE(AddedBaseFileName(folder.dataFolder(), when), QStringLiteral("opisy-dodane-2026-03-09_070504-3.txt"));
+    // A name that is there, even a link to nowhere, is never written over.
+    const QString taken = folder.dataFolder() + QStringLiteral("opisy-dodane-2026-03-09_070504-2.txt");
+#ifdef Q_OS_UNIX
+    QVERIFY(QFile::link(QStringLiteral("nowhere.txt"), taken));
+#else
+    folder.writeFile(QFileInfo(taken).fileName(), "moje\r\n");
+#endif
+    QCOMPARE(SaveBaseBeside(*BaseOf({"y", "z"}), folder.dataFolder(), when, &name), QString());
+    QCOMPARE(name, QStringLiteral("opisy-dodane-2026-03-09_070504-3.txt"));
+    QCOMPARE(folder.readFile(QStringLiteral("opisy-dodane-2026-03-09_070504.txt")), QByteArray("x\r\n"));
+    QCOMPARE(folder.readFile(name), QByteArray("y\r\nz\r\n"));
+    QVERIFY(!QFileInfo::exists(folder.dataFolder() + QStringLiteral("nowhere.txt")));
+    QCOMPARE(QDir(folder.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+}
+
+// Copies that close in the same second take one name each: every base is in a file of its own.
+void TestBaseFile::saveBaseBeside_copiesSavingAtOnce_eachKeepItsBase()
+{
+    TempDataFolder folder;
+    QDir().mkpath(folder.dataFolder());
+    const QDateTime when(QDate(2026, 3, 9), QTime(7, 5, 4));
+    constexpr int Copies = 8;
+    for (int round = 0; round < 5; ++round) {
+        QList<QThread *> threads;
+        QList<QString> errors(Copies);
+        std::atomic<int> waiting{Copies};
+        for (int i = 0; i < Copies; ++i) {
+            threads.append(QThread::create([&, i] {
+                BaseModel base;
+                base.Insert(0, "kopia " + QByteArray::number(round) + ' ' + QByteArray::number(i));
+                for (--waiting; waiting > 0;) {
+                } // all start together
+                errors[i] = SaveBaseBeside(base, folder.dataFolder(), when);
+            }));
+            threads.last()->start();
+        }
+        for (QThread *thread : std::as_const(threads)) {
+            QVERIFY(thread->wait(60000));
+            delete thread;
+        }
+        QCOMPARE(errors, QList<QString>(Copies));
+    }
+    QSet<QByteArray> saved;
+    const QStringList names = QDir(folder.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(names.size(), 5 * Copies);
+    for (const QString &name : names)
+        saved.insert(folder.readFile(name));
+    for (int round = 0; round < 5; ++round)
+        for (int i = 0; i < Copies; ++i)
+            QVERIFY(saved.contains("kopia " + QByteArray::number(round) + ' ' + QByteArray::number(i) + "\r\n"));
 }
 
 void TestBaseFile::saveBase_createsFolderWithParents()

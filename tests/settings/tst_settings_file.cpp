@@ -39,6 +39,9 @@ class TestSettingsFile : public QObject
 
 private slots:
     void load_noFile_givesDefaults();
+    void load_tellsWhetherReadInFull_data();
+    void load_tellsWhetherReadInFull();
+    void saveBeside_newFileLayout_neverOverAFile();
     void save_defaults_freshFileLayout();
     void saveThenLoad_roundTrip();
     void saveThenLoad_rows_data();
@@ -336,6 +339,59 @@ void TestSettingsFile::save_unreadableFile_isNotReplaced()
     blocker.close();
     QCOMPARE(SaveSettings(Settings(), SettingsPath()), failure);
     QVERIFY(QFileInfo(blocker.fileName()).isFile());
+}
+
+void TestSettingsFile::load_tellsWhetherReadInFull_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("missing") << QString() << true;
+    QTest::newRow("file") << QStringLiteral("file") << true;
+    // A zero byte ends nothing here: it stays in its line, which a save keeps.
+    QTest::newRow("zero byte") << QStringLiteral("zero byte") << true;
+    for (const QString &kind : unreadableKinds())
+        QTest::newRow(kind.toLatin1()) << kind << false;
+}
+
+void TestSettingsFile::load_tellsWhetherReadInFull()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, whole);
+    TempDataFolder folder;
+    if (kind == QLatin1String("file"))
+        folder.writeFile(SettingsFileName(), "[Settings]\r\nClear=1\r\n");
+    else if (kind == QLatin1String("zero byte"))
+        folder.writeFile(SettingsFileName(), QByteArray("[Moje]\r\nk=a\0b\r\n[Settings]\r\nClear=1\r\n", 34));
+    else if (!kind.isEmpty())
+        QVERIFY(makeUnreadable(SettingsPath(), kind));
+    bool readInFull = !whole;
+    const Settings s = LoadSettings(SettingsPath(), &readInFull);
+    QCOMPARE(readInFull, whole);
+    QCOMPARE(s.Clear, kind == QLatin1String("file") || kind == QLatin1String("zero byte"));
+    if (kind == QLatin1String("zero byte")) {
+        QCOMPARE(SaveSettings(s, SettingsPath()), QString());
+        QVERIFY(folder.readFile(SettingsFileName()).startsWith(QByteArray("[Moje]\r\nk=a\0b\r\n[Settings]\r\n", 27)));
+    } else if (!whole) { // not replaced
+        const auto what = [] {
+            const QFileInfo info(SettingsPath());
+            return QStringList{info.symLinkTarget(), QString::number(info.isDir()), QString::number(info.isFile())};
+        };
+        const QStringList before = what();
+        QVERIFY(!SaveSettings(s, SettingsPath()).isEmpty());
+        QCOMPARE(what(), before);
+    }
+}
+
+void TestSettingsFile::saveBeside_newFileLayout_neverOverAFile()
+{
+    TempDataFolder folder;
+    const QDateTime when(QDate(2026, 3, 9), QTime(7, 5, 4));
+    folder.writeFile(QStringLiteral("conf-dodane-2026-03-09_070504.ini"), "moje\r\n");
+    QString name;
+    QCOMPARE(SaveSettingsBeside(Settings(), folder.dataFolder(), when, &name), QString());
+    QCOMPARE(name, QStringLiteral("conf-dodane-2026-03-09_070504-2.ini"));
+    QCOMPARE(folder.readFile(name), DefaultFile);
+    QCOMPARE(folder.readFile(QStringLiteral("conf-dodane-2026-03-09_070504.ini")), QByteArray("moje\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsFile)

@@ -9,6 +9,14 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <QCoreApplication>
+#include <QProcess>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 TempDataFolder::TempDataFolder()
 {
     QVERIFY2(m_dir.isValid(), "cannot create a temporary directory");
@@ -57,6 +65,9 @@ bool TempDataFolder::exists(const QString &name) const { return QFile::exists(da
 QStringList unreadableKinds()
 {
     QStringList kinds{QStringLiteral("folder")};
+#ifdef Q_OS_UNIX
+    kinds << QStringLiteral("FIFO");
+#endif
 #ifdef Q_OS_LINUX
     kinds << QStringLiteral("link loop") << QStringLiteral("read error");
 #endif
@@ -70,6 +81,10 @@ bool makeUnreadable(const QString &path, const QString &kind)
         QFile inside(path + QStringLiteral("/a.txt"));
         return QDir().mkpath(path + QStringLiteral("/inside")) && inside.open(QIODevice::WriteOnly);
     }
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("FIFO")) // opening it to read waits for a writer, which never comes
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+#endif
 #ifdef Q_OS_LINUX
     if (kind == QLatin1String("link loop"))
         return QFile::link(QFileInfo(path).fileName(), path);
@@ -89,6 +104,38 @@ bool CatchesSignal(qint64 pid, int sig)
         if (line.startsWith("SigCgt:"))
             return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (sig - 1)) & 1;
     return false;
+}
+
+bool RanAsSecondUser()
+{
+    if (::geteuid() != 0)
+        return false;
+    const QString self = QCoreApplication::applicationFilePath();
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        function += QLatin1Char(':') + QString::fromLatin1(tag);
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("HOME"), QDir::tempPath());
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    const QStringList asNobody{QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                               QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    run.start(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), self});
+    if (!run.waitForFinished(20000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        QTest::qSkip("needs a user other than root who may run this test (setpriv as nobody)", __FILE__, __LINE__);
+        return true;
+    }
+    run.start(QStringLiteral("setpriv"), asNobody + QStringList{self, function});
+    if (!run.waitForFinished(120000))
+        run.kill();
+    const QByteArray output = run.readAll();
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0 || output.contains("SKIP   :") ||
+        !output.contains(QByteArray("::") + QTest::currentTestFunction() + '('))
+        QTest::qFail(("as nobody: " + output).constData(), __FILE__, __LINE__);
+    return true;
 }
 #endif
 

@@ -39,6 +39,12 @@ private:
 // True once the process has a handler installed for sig (Linux: the SigCgt mask in /proc).
 bool CatchesSignal(qint64 pid, int sig);
 
+// Permissions do not stop root. A test that needs them calls this first: as root it runs the same test
+// function (with its data row) again in this executable as the user nobody, through util-linux's
+// setpriv, fails the test when that run fails, and returns true: the caller then returns. As any other
+// user it returns false and the caller goes on. It skips the test when nobody cannot run it here.
+bool RanAsSecondUser();
+
 // Makes writes past `bytes` into any regular file fail for the object's lifetime. Unlike permissions,
 // this also stops root, which the tests may run as.
 class FileSizeLimit

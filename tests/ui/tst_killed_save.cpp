@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
 
@@ -88,12 +89,23 @@ QStringList OtherFiles(const TempDataFolder &data)
     return names;
 }
 
-// What a save killed after it named its finished file, just before the rename, leaves: "<file>." and
-// six letters. Anything else in the folder came from elsewhere.
+// What a save killed after it named its finished file, just before the rename, leaves: ".<file>.tolvan-"
+// and six letters (and, where files cannot be made unnamed, that name's own temporary: "." and six more
+// letters). Anything else in the folder came from elsewhere.
 bool IsSaveLeftover(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(opisy\\.txt|conf\\.ini)\\.[A-Za-z]{6}$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\.(opisy\\.txt|conf\\.ini)\\.tolvan-[A-Za-z]{6}(\\.[A-Za-z]{6})?$"));
     return pattern.match(name).hasMatch();
+}
+
+// The process whose parent is pid (Linux: /proc lists a task's children).
+qint64 ChildOf(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return children.readAll().trimmed().split(' ').value(0).toLongLong();
 }
 
 // A completed save puts a new file in place.
@@ -202,18 +214,75 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
           ms(baseSaved), ms(settingsSaved), ms(ended), Kills, ms(moments.last()), newBases, newSettingsFiles,
           leftovers);
 
-    // The next save removes what a kill right before a rename leaves.
-    data.writeFile(QStringLiteral("opisy.txt.QwErTy"), "half");
-    data.writeFile(QStringLiteral("conf.ini.AsDfGh"), "half");
-    {
+    // The user's own files beside the data files, whatever their names, are never taken for leftovers.
+    const QMap<QString, QByteArray> users{{QStringLiteral("opisy.txt.backup"), "moja kopia\r\n"},
+                                          {QStringLiteral("conf.ini.backup"), "[Settings]\r\nClear=1\r\n"},
+                                          {QStringLiteral("opisy.txt.QwErTy"), "half"}};
+    for (auto it = users.cbegin(); it != users.cend(); ++it)
+        data.writeFile(it.key(), it.value());
+    const auto userFilesKept = [&] {
+        for (auto it = users.cbegin(); it != users.cend(); ++it)
+            if (data.readFile(it.key()) != it.value())
+                return false;
+        return true;
+    };
+
+    // A completed close removes what the kills left, and nothing of the user's.
+    const auto closeOnce = [&] {
         Run run(data);
         QVERIFY2(run.ready(), "the program did not start");
         ::kill(run.pid(), SIGTERM);
         QVERIFY(run.process.waitForFinished(60000));
         QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process.exitCode(), 0);
+    };
+    QStringList userNames = users.keys();
+    userNames.sort();
+    const auto others = [&] {
+        QStringList names = OtherFiles(data);
+        names.sort();
+        return names;
+    };
+    closeOnce();
+    QCOMPARE(others(), userNames);
+    QVERIFY(userFilesKept());
+
+    // A save killed at the very rename that would put its file in place (strace kills the program at
+    // its first rename, the base's) leaves its temporary, whole.
+    const QByteArray baseBefore = data.readFile(QStringLiteral("opisy.txt"));
+    const QByteArray settingsBefore = data.readFile(QStringLiteral("conf.ini"));
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    QVERIFY2(!strace.isEmpty(), "strace (scripts/deps.sh installs it)");
+    {
+        QProcess traced;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        traced.setProcessEnvironment(env);
+        traced.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                              QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
+                              QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=1"), QStringLiteral(TOLVAN_EXE)});
+        QVERIFY(traced.waitForStarted(20000));
+        qint64 program = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((program = ChildOf(traced.processId())) != 0 && CatchesSignal(program, SIGTERM), 60000);
+        ::kill(pid_t(program), SIGTERM);
+        QVERIFY(traced.waitForFinished(60000));
     }
-    QCOMPARE(OtherFiles(data), QStringList());
+    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), baseBefore);
+    QCOMPARE(data.readFile(QStringLiteral("conf.ini")), settingsBefore);
+    QStringList left = OtherFiles(data);
+    for (auto it = users.cbegin(); it != users.cend(); ++it)
+        QVERIFY(left.removeOne(it.key()));
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(IsSaveLeftover(left[0]) && left[0].startsWith(QStringLiteral(".opisy.txt.")), qPrintable(left[0]));
+    QCOMPARE(data.readFile(left[0]), newBase);
+    QVERIFY(userFilesKept());
+
+    // The next save removes it, and nothing of the user's.
+    closeOnce();
+    QCOMPARE(others(), userNames);
+    QVERIFY(userFilesKept());
     QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), newBase);
     QCOMPARE(data.readFile(QStringLiteral("conf.ini")), newSettings);
 }

@@ -9,6 +9,37 @@
 #include <QTabBar>
 #include <QToolButton>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// Every entry of the folder: its kind, permissions and, for a regular file, its bytes. A FIFO is not
+// opened.
+QMap<QString, QByteArray> FolderEntries(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &info : infos) {
+        QByteArray entry = QByteArray::number(int(info.permissions()), 16);
+        if (info.isSymLink())
+            entry += " link " + info.symLinkTarget().toUtf8();
+        else if (info.isDir())
+            entry += " folder " + QDir(info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',').toUtf8();
+        else if (!info.isFile())
+            entry += " special";
+        else {
+            QFile file(info.filePath());
+            entry += " file " + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+        }
+        entries.insert(info.fileName(), entry);
+    }
+    return entries;
+}
+
+} // namespace
+
 class TestStartClose : public QObject
 {
     Q_OBJECT
@@ -24,6 +55,10 @@ private slots:
     void cbNotAdd_isCheckedAgainAtStart();
     void unreadableBase_isKeptAndAdditionsGoBeside_data();
     void unreadableBase_isKeptAndAdditionsGoBeside();
+    void fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside_data();
+    void fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside();
+    void fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas_data();
+    void fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas();
     void savedPosition_noScreenShows_data();
     void savedPosition_noScreenShows();
     void pastedZeroCharacter_losesNoEntry_data();
@@ -245,6 +280,154 @@ void TestStartClose::unreadableBase_isKeptAndAdditionsGoBeside()
     QCOMPARE(BaseEntriesOf(f), QList<QByteArray>{"stary"});
     w.Close();
     QCOMPARE(w.data.readFile(QStringLiteral("opisy.txt")), QByteArray("stary\r\n"));
+}
+
+void TestStartClose::fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside_data()
+{
+    QTest::addColumn<QString>("file");  // the file the case is about
+    QTest::addColumn<QString>("kind");  // what is there
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArray>>("shown"); // the base at start
+    QTest::addColumn<bool>("beside");   // the run goes beside it (else the file is replaced)
+
+    const QString base = QStringLiteral("opisy.txt");
+    const QString settings = QStringLiteral("conf.ini");
+    const QList<QByteArray> old{"stary"};
+    QTest::newRow("opisy.txt with a zero byte")
+        << base << QStringLiteral("file") << QByteArray("pierwszy\r\ndrugi\0reszta\r\nczwarty\r\n", 32)
+        << QList<QByteArray>{"pierwszy", "drugi"} << true;
+    QTest::newRow("opisy.txt saved as UTF-16") << base << QStringLiteral("file")
+                                               << QByteArray("\xFF\xFE" "a\0b\0\r\0\n\0c\0\r\0\n\0", 16)
+                                               << QList<QByteArray>{"\xFF\xFE" "a"} << true;
+    QTest::newRow("opisy.txt a FIFO") << base << QStringLiteral("FIFO") << QByteArray() << QList<QByteArray>{} << true;
+    QTest::newRow("opisy.txt read-only") << base << QStringLiteral("read-only") << QByteArray("stary\r\n") << old << true;
+    QTest::newRow("conf.ini a FIFO") << settings << QStringLiteral("FIFO") << QByteArray() << old << true;
+    QTest::newRow("conf.ini a folder") << settings << QStringLiteral("folder") << QByteArray() << old << true;
+    QTest::newRow("conf.ini read-only") << settings << QStringLiteral("read-only")
+                                        << QByteArray("[Settings]\r\nCloseAfterOK=0\r\n[Moje]\r\nklucz=1\r\n") << old << true;
+    // A zero byte ends nothing in the settings file: it stays in its line, and the file is rewritten.
+    QTest::newRow("conf.ini with a zero byte") << settings << QStringLiteral("file")
+                                               << QByteArray("[Moje]\r\nklucz=a\0b\r\n", 19) << old << false;
+}
+
+// The user's file stays byte for byte, and what the run did is in a new file beside it: the base with
+// the entry added, the settings with the option changed. The user's other files are untouched.
+void TestStartClose::fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QByteArray>, shown);
+    QFETCH(bool, beside);
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("read-only") && RanAsSecondUser())
+        return;
+#else
+    if (kind == QLatin1String("read-only") || kind == QLatin1String("FIFO"))
+        QSKIP("Unix files");
+#endif
+    const bool isBase = file == QLatin1String("opisy.txt");
+    Window w;
+    w.data.writeFile(QStringLiteral("opisy.txt.backup"), "kopia\r\n");
+    w.data.writeFile(QStringLiteral("conf.ini.backup"), "[Settings]\r\n");
+    if (!isBase)
+        w.data.writeFile(QStringLiteral("opisy.txt"), "stary\r\n");
+    const QString path = w.data.dataFolder() + file;
+    if (kind == QLatin1String("file") || kind == QLatin1String("read-only"))
+        w.data.writeFile(file, bytes);
+    else
+        QVERIFY(makeUnreadable(path, kind));
+    if (kind == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QMap<QString, QByteArray> before = FolderEntries(w.data.dataFolder());
+
+    TForm1 *f = w.Start();
+    QCOMPARE(BaseEntriesOf(f), shown);
+    QTest::keyClick(f->Memo1, Qt::Key_A, Qt::ControlModifier);
+    Type(f->Memo1, QStringLiteral("nowy"));
+    Click(f->Button6);
+    Click(f->cbClose);
+    QVERIFY(f->cbClose->isChecked());
+    w.Close();
+
+    QMap<QString, QByteArray> after = FolderEntries(w.data.dataFolder());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!beside && it.key() == file)
+            continue;
+        if (!isBase && it.key() == QLatin1String("opisy.txt"))
+            continue; // read in full: replaced
+        QCOMPARE(after.take(it.key()), it.value());
+    }
+    // What the run wrote: the two files, in place or beside.
+    QList<QByteArray> runBase{"nowy"};
+    runBase += shown;
+    QByteArray baseBytes;
+    for (const QByteArray &entry : std::as_const(runBase))
+        baseBytes += entry + "\r\n";
+    const QString baseName = isBase && beside ? QStringLiteral("opisy-dodane-") : QStringLiteral("opisy.txt");
+    const QString settingsName = !isBase && beside ? QStringLiteral("conf-dodane-") : QStringLiteral("conf.ini");
+    QCOMPARE(after.size(), 2);
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const QByteArray content = it.value().mid(it.value().indexOf(" file ") + 6);
+        if (it.key().startsWith(baseName)) {
+            if (baseName != QLatin1String("opisy.txt"))
+                QVERIFY2(QRegularExpression(QStringLiteral("^opisy-dodane-\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.txt$")).match(it.key()).hasMatch(), qPrintable(it.key()));
+            QCOMPARE(content, baseBytes);
+        } else {
+            QVERIFY2(it.key().startsWith(settingsName), qPrintable(it.key()));
+            if (settingsName != QLatin1String("conf.ini"))
+                QVERIFY2(QRegularExpression(QStringLiteral("^conf-dodane-\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.ini$")).match(it.key()).hasMatch(), qPrintable(it.key()));
+            // Rewritten, the user's line stays first, zero byte and all.
+            const QByteArray kept = beside ? QByteArray() : bytes;
+            QVERIFY(content.startsWith(kept + "[Settings]\r\nCopyToClipboard=1\r\nAddToBase=1\r\nCloseAfterOK=1\r\n"));
+            QVERIFY(content.endsWith("[Status]\r\nRowsCount=0\r\n0=nowy\r\n"));
+        }
+    }
+}
+
+void TestStartClose::fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("opisy.txt with a zero byte") << QStringLiteral("opisy.txt") << QStringLiteral("file")
+                                                << QByteArray("pierwszy\r\ndrugi\0reszta\r\n", 24);
+    QTest::newRow("opisy.txt saved as UTF-16") << QStringLiteral("opisy.txt") << QStringLiteral("file")
+                                               << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8);
+    QTest::newRow("opisy.txt a FIFO") << QStringLiteral("opisy.txt") << QStringLiteral("FIFO") << QByteArray();
+    QTest::newRow("conf.ini a FIFO") << QStringLiteral("conf.ini") << QStringLiteral("FIFO") << QByteArray();
+    QTest::newRow("both read-only") << QString() << QStringLiteral("read-only") << QByteArray();
+}
+
+// What a run that changed nothing would put beside is what the folder holds already: nothing is added.
+void TestStartClose::fileNotReadInFullOrNotWritable_runChangesNothing_folderStaysAsItWas()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("read-only") && RanAsSecondUser())
+        return;
+#else
+    QSKIP("Unix files");
+#endif
+    Window w;
+    // What a close of an unchanged run writes, byte for byte.
+    w.data.writeFile(QStringLiteral("opisy.txt"), "stary\r\n");
+    w.Start();
+    w.Close();
+    if (kind == QLatin1String("file"))
+        w.data.writeFile(file, bytes);
+    else if (kind == QLatin1String("FIFO"))
+        QVERIFY(QFile::remove(w.data.dataFolder() + file) && makeUnreadable(w.data.dataFolder() + file, kind));
+    else
+        for (const QString &name : {QStringLiteral("opisy.txt"), QStringLiteral("conf.ini")})
+            QVERIFY(QFile::setPermissions(w.data.dataFolder() + name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QMap<QString, QByteArray> before = FolderEntries(w.data.dataFolder());
+    QCOMPARE(before.size(), 2);
+    w.Start();
+    w.Close();
+    QCOMPARE(FolderEntries(w.data.dataFolder()), before);
 }
 
 void TestStartClose::savedPosition_noScreenShows_data()
