@@ -1,5 +1,7 @@
 #include "settings/profile_file.h"
 
+#include <algorithm>
+
 namespace {
 
 QByteArray Fold(QByteArrayView name)
@@ -127,6 +129,40 @@ ProfileFile::ProfileFile(const QByteArray &bytes)
             ++q;
         p = q;
     }
+    RebuildIndex();
+}
+
+void ProfileFile::IndexSection(qsizetype index)
+{
+    Section &section = m_sections[index];
+    section.nextOfName = -1;
+    if (!section.hasHeader)
+        return;
+    Named &named = m_byName[section.name.toLower()];
+    if (named.first < 0)
+        named.first = index;
+    else
+        m_sections[named.last].nextOfName = index;
+    named.last = index;
+}
+
+void ProfileFile::RebuildIndex()
+{
+    m_byName.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        IndexSection(i);
+    // Only names the file repeats need their keys merged; a single section answers for itself.
+    for (Named &named : m_byName) {
+        if (named.first == named.last)
+            continue;
+        for (qsizetype i = named.first; i >= 0; i = m_sections[i].nextOfName) {
+            const QHash<QByteArray, qsizetype> &keys = m_sections[i].keys;
+            for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+                if (!named.holders.contains(it.key()))
+                    named.holders.insert(it.key(), i);
+            }
+        }
+    }
 }
 
 void ProfileFile::AddLine(Section &section, const QByteArray &line)
@@ -161,29 +197,30 @@ QByteArray ProfileFile::ToBytes() const
 
 qsizetype ProfileFile::FindSection(QByteArrayView section) const
 {
-    for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        if (m_sections[i].hasHeader && QByteArrayView(m_sections[i].name).compare(section, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const auto named = m_byName.constFind(Fold(section));
+    return named == m_byName.cend() ? -1 : named->first;
 }
 
 bool ProfileFile::FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex,
                           qsizetype &lineIndex) const
 {
+    const auto named = m_byName.constFind(Fold(section));
+    if (named == m_byName.cend())
+        return false;
     const QByteArray folded = Fold(key);
-    for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        const Section &s = m_sections[i];
-        if (!s.hasHeader || QByteArrayView(s.name).compare(section, Qt::CaseInsensitive) != 0)
-            continue;
-        const auto it = s.keys.constFind(folded);
-        if (it != s.keys.cend()) {
-            sectionIndex = i;
-            lineIndex = it.value();
-            return true;
-        }
+    qsizetype holder = named->first;
+    if (named->first != named->last) {
+        const auto it = named->holders.constFind(folded);
+        if (it == named->holders.cend())
+            return false;
+        holder = it.value();
     }
-    return false;
+    const auto it = m_sections[holder].keys.constFind(folded);
+    if (it == m_sections[holder].keys.cend())
+        return false;
+    sectionIndex = holder;
+    lineIndex = it.value();
+    return true;
 }
 
 bool ProfileFile::HasSection(QByteArrayView section) const
@@ -224,9 +261,8 @@ bool ProfileFile::ReadBool(QByteArrayView section, QByteArrayView key, bool defa
 QHash<QByteArray, QByteArray> ProfileFile::ReadSectionValues(QByteArrayView section) const
 {
     QHash<QByteArray, QByteArray> values;
-    for (const Section &s : m_sections) {
-        if (!s.hasHeader || QByteArrayView(s.name).compare(section, Qt::CaseInsensitive) != 0)
-            continue;
+    for (qsizetype i = FindSection(section); i >= 0; i = m_sections[i].nextOfName) {
+        const Section &s = m_sections[i];
         for (auto it = s.keys.cbegin(); it != s.keys.cend(); ++it) {
             if (!values.contains(it.key()))
                 values.insert(it.key(), CleanValue(RawValue(s.lines[it.value()])));
@@ -259,6 +295,7 @@ void ProfileFile::WriteString(QByteArrayView section, QByteArrayView key, QByteA
         added.header = '[' + added.name + ']';
         m_sections.append(std::move(added));
         s = m_sections.size() - 1;
+        IndexSection(s);
     }
     Section &target = m_sections[s];
     // After the section's last line that is not blank, so that blank lines keep standing between
@@ -267,7 +304,12 @@ void ProfileFile::WriteString(QByteArrayView section, QByteArrayView key, QByteA
     while (at > 0 && QByteArrayView(target.lines[at - 1]).trimmed().isEmpty())
         --at;
     target.lines.insert(at, key.toByteArray() + '=' + value.toByteArray());
-    target.keys.insert(Fold(key), at);
+    const QByteArray folded = Fold(key);
+    target.keys.insert(folded, at);
+    // No section of the name held the key, and the first of them holds it now.
+    Named &named = m_byName[Fold(section)];
+    if (named.first != named.last)
+        named.holders.insert(folded, s);
 }
 
 void ProfileFile::WriteInteger(QByteArrayView section, QByteArrayView key, int value)
@@ -282,7 +324,35 @@ void ProfileFile::WriteBool(QByteArrayView section, QByteArrayView key, bool val
 
 void ProfileFile::EraseSection(QByteArrayView section)
 {
-    m_sections.removeIf([section](const Section &s) {
-        return s.hasHeader && QByteArrayView(s.name).compare(section, Qt::CaseInsensitive) == 0;
-    });
+    const auto named = m_byName.constFind(Fold(section));
+    if (named == m_byName.cend())
+        return;
+    QList<qsizetype> erased; // in file order
+    for (qsizetype i = named->first; i >= 0; i = m_sections[i].nextOfName)
+        erased.append(i);
+    m_byName.erase(named);
+
+    qsizetype out = erased.front();
+    for (qsizetype in = out, e = 0; in < m_sections.size(); ++in) {
+        if (e < erased.size() && erased[e] == in)
+            ++e;
+        else
+            m_sections[out++] = std::move(m_sections[in]);
+    }
+    m_sections.resize(out);
+
+    // The sections after an erased one moved up by the erased ones before them.
+    const auto moved = [&erased](qsizetype i) {
+        return i < erased.front() ? i : i - qsizetype(std::lower_bound(erased.cbegin(), erased.cend(), i) - erased.cbegin());
+    };
+    for (Section &s : m_sections) {
+        if (s.nextOfName >= 0)
+            s.nextOfName = moved(s.nextOfName);
+    }
+    for (Named &n : m_byName) {
+        n.first = moved(n.first);
+        n.last = moved(n.last);
+        for (qsizetype &holder : n.holders)
+            holder = moved(holder);
+    }
 }

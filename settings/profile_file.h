@@ -54,11 +54,26 @@ private:
         QByteArray header;
         QList<QByteArray> lines;
         QHash<QByteArray, qsizetype> keys; // folded key name -> index in lines of its first line
+        qsizetype nextOfName = -1;         // the next section of the same name, -1 for the last
+    };
+
+    // The sections of one folded name, in file order: a chain through Section::nextOfName. A file may
+    // repeat a name; for such a name, each folded key maps to the first of its sections holding it.
+    struct Named
+    {
+        qsizetype first = -1;
+        qsizetype last = -1;
+        QHash<QByteArray, qsizetype> holders;
     };
 
     qsizetype FindSection(QByteArrayView section) const;
     bool FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex, qsizetype &lineIndex) const;
     void AddLine(Section &section, const QByteArray &line);
+    void IndexSection(qsizetype index);
+    void RebuildIndex();
 
     QList<Section> m_sections{Section{}};
+    // Folded section name -> its sections, so that a key is found without passing every section
+    // (a file of millions of sections would make each lookup as slow as reading the file).
+    QHash<QByteArray, Named> m_byName;
 };

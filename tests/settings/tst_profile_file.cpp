@@ -19,6 +19,10 @@ private slots:
     void writeString_addsMissingKeyAndSection();
     void writeString_keepsValueOnOneLine();
     void eraseSection_removesHeaderAndLines();
+    void repeatedSections_firstHolderOfEachKey_data();
+    void repeatedSections_firstHolderOfEachKey();
+    void repeatedSections_writeGoesToHolderOrFirst();
+    void eraseThenWrite_findsSectionsThatMoved();
 };
 
 void TestProfileFile::readProfileInteger_data()
@@ -191,6 +195,78 @@ void TestProfileFile::eraseSection_removesHeaderAndLines()
     QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n"));
     file.WriteInteger("Status", "RowsCount", -1);
     QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n[Status]\r\nRowsCount=-1\r\n"));
+}
+
+// A name the file holds several times, in several letter cases, with other sections between.
+static const QByteArray kRepeated = "[A]\r\nk=1\r\n[B]\r\nm=b\r\n[a]\r\nK=2\r\nm=3\r\n[C]\r\n[A]\r\nm=4\r\nn=5\r\n";
+
+void TestProfileFile::repeatedSections_firstHolderOfEachKey_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("in the first") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+    QTest::newRow("first in the second") << QByteArray("a") << QByteArray("M") << QByteArray("3");
+    QTest::newRow("only in the third") << QByteArray("A") << QByteArray("n") << QByteArray("5");
+    QTest::newRow("in none") << QByteArray("A") << QByteArray("z") << QByteArray("default");
+    QTest::newRow("other section between") << QByteArray("b") << QByteArray("m") << QByteArray("b");
+    QTest::newRow("empty section") << QByteArray("C") << QByteArray("m") << QByteArray("default");
+    QTest::newRow("no such section") << QByteArray("D") << QByteArray("k") << QByteArray("default");
+}
+
+void TestProfileFile::repeatedSections_firstHolderOfEachKey()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, expected);
+    const ProfileFile file(kRepeated);
+    QCOMPARE(file.ReadString(section, key, "default"), expected);
+    QCOMPARE(file.HasKey(section, key), expected != "default");
+    const QHash<QByteArray, QByteArray> values = file.ReadSectionValues(section);
+    QCOMPARE(values.value(key.toLower(), "default"), expected);
+}
+
+void TestProfileFile::repeatedSections_writeGoesToHolderOrFirst()
+{
+    ProfileFile file(kRepeated);
+    file.WriteString("A", "n", "x");   // where it stands, in the third
+    file.WriteString("a", "m", "y");   // in the second, not the third
+    file.WriteString("A", "new", "z"); // held by none: the end of the first
+    file.WriteString("A", "NEW", "w"); // found there now
+    QCOMPARE(file.ToBytes(),
+             QByteArray("[A]\r\nk=1\r\nnew=w\r\n[B]\r\nm=b\r\n[a]\r\nK=2\r\nm=y\r\n[C]\r\n[A]\r\nm=4\r\nn=x\r\n"));
+    QCOMPARE(file.ReadString("a", "New"), QByteArray("w"));
+    QCOMPARE(file.ReadSectionValues("A").size(), 4);
+}
+
+// The close's own order: keys written, "Status" erased (from between other sections too), written anew.
+// The sections after an erased one must still be found, each by its own name and keys.
+void TestProfileFile::eraseThenWrite_findsSectionsThatMoved()
+{
+    ProfileFile file("[Status]\r\n0=a\r\n[X]\r\nk=x\r\n[status]\r\n1=b\r\n[Y]\r\nk=y\r\n"
+                     "[Z]\r\nk=z1\r\n[STATUS]\r\n[z]\r\nm=z2\r\n");
+    file.EraseSection("Status");
+    file.EraseSection("Missing");
+    QVERIFY(!file.HasSection("status"));
+    QCOMPARE(file.ReadString("X", "k"), QByteArray("x"));
+    QCOMPARE(file.ReadString("y", "K"), QByteArray("y"));
+    QCOMPARE(file.ReadString("Z", "k"), QByteArray("z1"));
+    QCOMPARE(file.ReadString("Z", "m"), QByteArray("z2"));
+    file.WriteString("Y", "k", "y2");
+    file.WriteString("Z", "m", "z3");
+    file.WriteString("Z", "n", "z4");
+    file.WriteInteger("Status", "RowsCount", 0);
+    file.WriteString("Status", "0", "row");
+    QCOMPARE(file.ToBytes(), QByteArray("[X]\r\nk=x\r\n[Y]\r\nk=y2\r\n[Z]\r\nk=z1\r\nn=z4\r\n[z]\r\nm=z3\r\n"
+                                        "[Status]\r\nRowsCount=0\r\n0=row\r\n"));
+    QCOMPARE(file.ReadString("STATUS", "rowscount"), QByteArray("0"));
+
+    // Erased again, with the added section last, and a repeated name before it.
+    file.EraseSection("z");
+    QCOMPARE(file.ReadString("Status", "0"), QByteArray("row"));
+    QCOMPARE(file.ReadString("Y", "k"), QByteArray("y2"));
+    file.WriteString("Status", "1", "two");
+    QCOMPARE(file.ToBytes(), QByteArray("[X]\r\nk=x\r\n[Y]\r\nk=y2\r\n[Status]\r\nRowsCount=0\r\n0=row\r\n1=two\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
