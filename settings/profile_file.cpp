@@ -104,24 +104,55 @@ int ReadProfileInteger(QByteArrayView text, int defaultValue)
     return value <= 2147483647u ? int(value) : defaultValue;
 }
 
-ProfileFile::ProfileFile(const QByteArray &bytes)
+namespace {
+
+// Up to this many lines a section is searched line by line; past it, its keys are hashed.
+constexpr qsizetype kLinesSearched = 16;
+
+bool IsKeyLine(QByteArrayView line)
 {
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
+    return line.contains('=');
+}
+
+} // namespace
+
+size_t ProfileFile::Name::Hash(QByteArrayView text) noexcept
+{
+    // The folded name is hashed by Qt's own function, folded in pieces on the stack.
+    char folded[64];
+    size_t hash = 0;
+    for (qsizetype at = 0; at < text.size(); at += qsizetype(sizeof folded)) {
+        const qsizetype n = qMin(text.size() - at, qsizetype(sizeof folded));
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = text[at + i];
+            folded[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+        }
+        hash = qHash(QByteArrayView(folded, n), hash);
+    }
+    return hash;
+}
+
+ProfileFile::ProfileFile(const QByteArray &bytes) : m_source(bytes)
+{
+    // About one section for each line that begins with a bracket.
+    const qsizetype headers = m_source.count("\n[") + 1;
+    m_sections.reserve(headers + 1);
+    m_byHash.reserve(headers);
+    const char *p = m_source.constData();
+    const char *end = p + m_source.size();
     while (p < end) {
         const char *q = p;
         while (q < end && *q != '\r' && *q != '\n')
             ++q;
-        const QByteArray line(p, qsizetype(q - p));
-        const QByteArrayView trimmed = QByteArrayView(line).trimmed();
+        const QByteArrayView line(p, qsizetype(q - p));
+        const QByteArrayView trimmed = line.trimmed();
         if (IsHeader(trimmed)) {
+            IndexKeys(m_sections.last());
             Section section;
-            section.hasHeader = true;
-            section.name = HeaderName(trimmed).toByteArray();
             section.header = line;
             m_sections.append(std::move(section));
         } else {
-            AddLine(m_sections.last(), line);
+            m_sections.last().lines.append(line);
         }
         if (q < end && *q == '\r' && q + 1 < end && q[1] == '\n')
             q += 2;
@@ -129,67 +160,89 @@ ProfileFile::ProfileFile(const QByteArray &bytes)
             ++q;
         p = q;
     }
-    RebuildIndex();
+    IndexKeys(m_sections.last());
+    // Indexed in a pass of their own: the table's misses of the cache then overlap, and they cost a
+    // third of what they cost one by one between the lines.
+    for (qsizetype i = 1; i < m_sections.size(); ++i)
+        IndexSection(i);
+    // A name the file repeats: each key to the first of its sections holding it.
+    for (const Head &h : std::as_const(m_byHash)) {
+        const qsizetype head = h.index;
+        if (m_sections[head].lastSameHash == head)
+            continue;
+        for (qsizetype i = head; i >= 0; i = m_sections[i].nextSameHash) {
+            const qsizetype first = FindSection(m_sections[i].SectionName());
+            if (first != i && !m_holders.contains(first))
+                IndexHolders(first);
+        }
+    }
+}
+
+void ProfileFile::IndexHolders(qsizetype first)
+{
+    QHash<Name, qsizetype> &holders = m_holders[first];
+    for (qsizetype i = first; i >= 0; i = NextOfName(i)) {
+        for (const QByteArrayView line : std::as_const(m_sections[i].lines)) {
+            if (IsKeyLine(line) && !holders.contains(Name(KeyName(line))))
+                holders.insert(Name(KeyName(line)), i);
+        }
+    }
+}
+
+QByteArrayView ProfileFile::Own(QByteArray text)
+{
+    m_owned.append(std::move(text));
+    return m_owned.last();
+}
+
+QByteArrayView ProfileFile::Section::SectionName() const
+{
+    return HasHeader() ? HeaderName(header.trimmed()) : QByteArrayView();
 }
 
 void ProfileFile::IndexSection(qsizetype index)
 {
     Section &section = m_sections[index];
-    section.nextOfName = -1;
-    if (!section.hasHeader)
+    section.nextSameHash = -1;
+    section.lastSameHash = index;
+    Head &head = m_byHash[Name::Hash(section.SectionName())]; // one lookup: each is a miss of the cache in a large file
+    if (head.index < 0) {
+        head.index = index;
         return;
-    Named &named = m_byName[section.name.toLower()];
-    if (named.first < 0)
-        named.first = index;
-    else
-        m_sections[named.last].nextOfName = index;
-    named.last = index;
-}
-
-void ProfileFile::RebuildIndex()
-{
-    m_byName.clear();
-    for (qsizetype i = 0; i < m_sections.size(); ++i)
-        IndexSection(i);
-    // Only names the file repeats need their keys merged; a single section answers for itself.
-    for (Named &named : m_byName) {
-        if (named.first == named.last)
-            continue;
-        for (qsizetype i = named.first; i >= 0; i = m_sections[i].nextOfName) {
-            const QHash<QByteArray, qsizetype> &keys = m_sections[i].keys;
-            for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-                if (!named.holders.contains(it.key()))
-                    named.holders.insert(it.key(), i);
-            }
-        }
     }
+    Section &first = m_sections[head.index];
+    m_sections[first.lastSameHash].nextSameHash = index;
+    first.lastSameHash = index;
 }
 
-void ProfileFile::AddLine(Section &section, const QByteArray &line)
+// A section past the lines searched one by one gets its keys hashed (the first of equal keys is the
+// one read and written); once hashed, WriteString keeps them.
+void ProfileFile::IndexKeys(Section &section)
 {
-    section.lines.append(line);
-    if (!section.hasHeader || !line.contains('='))
+    if (!section.HasHeader() || section.lines.size() <= kLinesSearched || !section.keys.isEmpty())
         return;
-    const QByteArray folded = Fold(KeyName(line));
-    if (!section.keys.contains(folded)) // the first of equal keys is the one read and written
-        section.keys.insert(folded, section.lines.size() - 1);
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const QByteArrayView line = section.lines[i];
+        if (IsKeyLine(line) && !section.keys.contains(Name(KeyName(line))))
+            section.keys.insert(Name(KeyName(line)), i);
+    }
 }
 
 QByteArray ProfileFile::ToBytes() const
 {
     qsizetype size = 0;
     for (const Section &section : m_sections) {
-        if (section.hasHeader)
+        if (section.HasHeader())
             size += section.header.size() + 2;
-        for (const QByteArray &line : section.lines)
+        for (const QByteArrayView line : section.lines)
             size += line.size() + 2;
     }
     QByteArray out;
     out.reserve(size);
     for (const Section &section : m_sections) {
-        if (section.hasHeader)
+        if (section.HasHeader())
             out.append(section.header).append("\r\n", 2);
-        for (const QByteArray &line : section.lines)
+        for (const QByteArrayView line : section.lines)
             out.append(line).append("\r\n", 2);
     }
     return out;
@@ -197,29 +250,52 @@ QByteArray ProfileFile::ToBytes() const
 
 qsizetype ProfileFile::FindSection(QByteArrayView section) const
 {
-    const auto named = m_byName.constFind(Fold(section));
-    return named == m_byName.cend() ? -1 : named->first;
+    qsizetype i = m_byHash.value(Name::Hash(section)).index;
+    while (i >= 0 && m_sections[i].SectionName().compare(section, Qt::CaseInsensitive) != 0)
+        i = m_sections[i].nextSameHash;
+    return i;
+}
+
+qsizetype ProfileFile::NextOfName(qsizetype index) const
+{
+    const QByteArrayView name = m_sections[index].SectionName();
+    qsizetype i = m_sections[index].nextSameHash;
+    while (i >= 0 && m_sections[i].SectionName().compare(name, Qt::CaseInsensitive) != 0)
+        i = m_sections[i].nextSameHash;
+    return i;
+}
+
+qsizetype ProfileFile::FindLine(const Section &section, Name key)
+{
+    if (!section.keys.isEmpty())
+        return section.keys.value(key, -1);
+    if (section.lines.size() > kLinesSearched)
+        return -1; // hashed, and no key among them
+    for (qsizetype i = 0; i < section.lines.size(); ++i) {
+        const QByteArrayView line = section.lines[i];
+        if (IsKeyLine(line) && KeyName(line).compare(key.text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 bool ProfileFile::FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex,
                           qsizetype &lineIndex) const
 {
-    const auto named = m_byName.constFind(Fold(section));
-    if (named == m_byName.cend())
+    qsizetype holder = FindSection(section);
+    if (holder < 0)
         return false;
-    const QByteArray folded = Fold(key);
-    qsizetype holder = named->first;
-    if (named->first != named->last) {
-        const auto it = named->holders.constFind(folded);
-        if (it == named->holders.cend())
+    const Name name(key);
+    if (const auto holders = m_holders.constFind(holder); holders != m_holders.cend()) {
+        holder = holders->value(name, -1);
+        if (holder < 0)
             return false;
-        holder = it.value();
     }
-    const auto it = m_sections[holder].keys.constFind(folded);
-    if (it == m_sections[holder].keys.cend())
+    const qsizetype line = FindLine(m_sections[holder], name);
+    if (line < 0)
         return false;
     sectionIndex = holder;
-    lineIndex = it.value();
+    lineIndex = line;
     return true;
 }
 
@@ -261,11 +337,13 @@ bool ProfileFile::ReadBool(QByteArrayView section, QByteArrayView key, bool defa
 QHash<QByteArray, QByteArray> ProfileFile::ReadSectionValues(QByteArrayView section) const
 {
     QHash<QByteArray, QByteArray> values;
-    for (qsizetype i = FindSection(section); i >= 0; i = m_sections[i].nextOfName) {
-        const Section &s = m_sections[i];
-        for (auto it = s.keys.cbegin(); it != s.keys.cend(); ++it) {
-            if (!values.contains(it.key()))
-                values.insert(it.key(), CleanValue(RawValue(s.lines[it.value()])));
+    for (qsizetype i = FindSection(section); i >= 0; i = NextOfName(i)) {
+        for (const QByteArrayView line : m_sections[i].lines) {
+            if (!IsKeyLine(line))
+                continue;
+            const QByteArray folded = Fold(KeyName(line));
+            if (!values.contains(folded))
+                values.insert(folded, CleanValue(RawValue(line)));
         }
     }
     return values;
@@ -283,16 +361,15 @@ void ProfileFile::WriteString(QByteArrayView section, QByteArrayView key, QByteA
     qsizetype s = 0;
     qsizetype l = 0;
     if (FindKey(section, key, s, l)) {
-        QByteArray &line = m_sections[s].lines[l];
-        line = KeyName(line).toByteArray() + '=' + value.toByteArray();
+        QByteArrayView &line = m_sections[s].lines[l];
+        line = Own(KeyName(line).toByteArray() + '=' + value.toByteArray());
         return;
     }
     s = FindSection(section);
     if (s < 0) {
+        const QByteArrayView header = Own('[' + section.toByteArray() + ']');
         Section added;
-        added.hasHeader = true;
-        added.name = section.toByteArray();
-        added.header = '[' + added.name + ']';
+        added.header = header;
         m_sections.append(std::move(added));
         s = m_sections.size() - 1;
         IndexSection(s);
@@ -301,17 +378,19 @@ void ProfileFile::WriteString(QByteArrayView section, QByteArrayView key, QByteA
     // After the section's last line that is not blank, so that blank lines keep standing between
     // sections; only blank lines move, and they hold no key.
     qsizetype at = target.lines.size();
-    while (at > 0 && QByteArrayView(target.lines[at - 1]).trimmed().isEmpty())
+    while (at > 0 && target.lines[at - 1].trimmed().isEmpty())
         --at;
-    target.lines.insert(at, key.toByteArray() + '=' + value.toByteArray());
-    const QByteArray folded = Fold(key);
-    target.keys.insert(folded, at);
+    const QByteArrayView line = Own(key.toByteArray() + '=' + value.toByteArray());
+    target.lines.insert(target.lines.begin() + at, line);
+    const Name added(KeyName(line));
+    if (!target.keys.isEmpty())
+        target.keys.insert(added, at);
+    else
+        IndexKeys(target);
     // No section of the name held the key, and the first of them holds it now.
-    Named &named = m_byName[Fold(section)];
-    if (named.first != named.last)
-        named.holders.insert(folded, s);
+    if (const auto holders = m_holders.find(s); holders != m_holders.end())
+        holders->insert(added, s);
 }
-
 void ProfileFile::WriteInteger(QByteArrayView section, QByteArrayView key, int value)
 {
     WriteString(section, key, QByteArray::number(value));
@@ -324,13 +403,28 @@ void ProfileFile::WriteBool(QByteArrayView section, QByteArrayView key, bool val
 
 void ProfileFile::EraseSection(QByteArrayView section)
 {
-    const auto named = m_byName.constFind(Fold(section));
-    if (named == m_byName.cend())
+    const qsizetype first = FindSection(section);
+    if (first < 0)
         return;
     QList<qsizetype> erased; // in file order
-    for (qsizetype i = named->first; i >= 0; i = m_sections[i].nextOfName)
+    for (qsizetype i = first; i >= 0; i = NextOfName(i))
         erased.append(i);
-    m_byName.erase(named);
+    m_holders.remove(first);
+
+    // The sections of other names hashing alike stay, in their own chain.
+    const size_t hash = Name::Hash(m_sections[first].SectionName());
+    QList<qsizetype> kept;
+    for (qsizetype i = m_byHash.value(hash).index; i >= 0; i = m_sections[i].nextSameHash) {
+        if (!std::binary_search(erased.cbegin(), erased.cend(), i))
+            kept.append(i);
+    }
+    m_byHash.remove(hash);
+    for (qsizetype k = 0; k < kept.size(); ++k)
+        m_sections[kept[k]].nextSameHash = k + 1 < kept.size() ? kept[k + 1] : -1;
+    if (!kept.isEmpty()) {
+        m_byHash.insert(hash, Head{kept.front()});
+        m_sections[kept.front()].lastSameHash = kept.back();
+    }
 
     qsizetype out = erased.front();
     for (qsizetype in = out, e = 0; in < m_sections.size(); ++in) {
@@ -342,17 +436,24 @@ void ProfileFile::EraseSection(QByteArrayView section)
     m_sections.resize(out);
 
     // The sections after an erased one moved up by the erased ones before them.
+    if (erased.front() >= m_sections.size())
+        return; // they were the last
     const auto moved = [&erased](qsizetype i) {
-        return i < erased.front() ? i : i - qsizetype(std::lower_bound(erased.cbegin(), erased.cend(), i) - erased.cbegin());
+        return i < erased.front() ? i
+                                  : i - qsizetype(std::lower_bound(erased.cbegin(), erased.cend(), i) - erased.cbegin());
     };
     for (Section &s : m_sections) {
-        if (s.nextOfName >= 0)
-            s.nextOfName = moved(s.nextOfName);
+        if (s.nextSameHash >= 0)
+            s.nextSameHash = moved(s.nextSameHash);
+        s.lastSameHash = moved(s.lastSameHash);
     }
-    for (Named &n : m_byName) {
-        n.first = moved(n.first);
-        n.last = moved(n.last);
-        for (qsizetype &holder : n.holders)
+    for (Head &head : m_byHash)
+        head.index = moved(head.index);
+    QHash<qsizetype, QHash<Name, qsizetype>> holders;
+    for (auto it = m_holders.begin(); it != m_holders.end(); ++it) {
+        for (qsizetype &holder : *it)
             holder = moved(holder);
+        holders.insert(moved(it.key()), std::move(*it));
     }
+    m_holders = std::move(holders);
 }

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
 // The tolerant integer reading of profile values: spaces, an optional sign, then decimal digits in the
 // signed 32-bit range or a hexadecimal prefix ("$", "x", "X", "0x", "0X") with digits that fit in 32
@@ -47,33 +48,62 @@ public:
     QHash<QByteArray, QByteArray> ReadSectionValues(QByteArrayView section) const;
 
 private:
+    // A section or key name, matched and hashed without regard to (ASCII) letter case: a view into the
+    // parsed bytes or into a line written since, both kept for the file's life.
+    struct Name
+    {
+        explicit Name(QByteArrayView name) noexcept : text(name), hash(Hash(name)) {}
+        QByteArrayView text;
+        // Kept beside the view, so that a table of millions of names is probed without reading them.
+        size_t hash;
+        friend bool operator==(const Name &a, const Name &b) noexcept
+        {
+            return a.hash == b.hash && a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const Name &name, size_t seed) noexcept { return name.hash ^ seed; }
+        static size_t Hash(QByteArrayView text) noexcept;
+    };
+
+    // A section's lines, as views. Most sections of a file hold one line, which stays inside the
+    // section itself: a file of millions of sections is parsed without an allocation each.
+    using Lines = QVarLengthArray<QByteArrayView, 1>;
+
+    // 80 bytes: a file of millions of sections keeps them all.
     struct Section
     {
-        bool hasHeader = false; // false only for the lines before the first header
-        QByteArray name;
-        QByteArray header;
-        QList<QByteArray> lines;
-        QHash<QByteArray, qsizetype> keys; // folded key name -> index in lines of its first line
-        qsizetype nextOfName = -1;         // the next section of the same name, -1 for the last
+        QByteArrayView header;       // the header line as it stands; null for the lines before the first
+        Lines lines;
+        QHash<Name, qsizetype> keys; // a section of many lines only: key -> index in lines of its first line
+        // The sections whose names hash alike (nearly always: the sections of one name) in file order:
+        // the next one (-1 for the last), and in the first one, the last.
+        qsizetype nextSameHash = -1;
+        qsizetype lastSameHash = -1;
+
+        bool HasHeader() const { return !header.isNull(); }
+        QByteArrayView SectionName() const; // between the brackets, without the blanks around it
     };
 
-    // The sections of one folded name, in file order: a chain through Section::nextOfName. A file may
-    // repeat a name; for such a name, each folded key maps to the first of its sections holding it.
-    struct Named
-    {
-        qsizetype first = -1;
-        qsizetype last = -1;
-        QHash<QByteArray, qsizetype> holders;
-    };
-
+    QByteArrayView Own(QByteArray text);
     qsizetype FindSection(QByteArrayView section) const;
+    qsizetype NextOfName(qsizetype index) const; // the next section of the same name, -1 for none
+    static qsizetype FindLine(const Section &section, Name key);
     bool FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex, qsizetype &lineIndex) const;
-    void AddLine(Section &section, const QByteArray &line);
+    static void IndexKeys(Section &section);
     void IndexSection(qsizetype index);
-    void RebuildIndex();
+    void IndexHolders(qsizetype first);
 
+    QByteArray m_source;       // the bytes parsed, never changed: unchanged lines are views into it
+    QList<QByteArray> m_owned; // the text of lines written since, never changed either
     QList<Section> m_sections{Section{}};
-    // Folded section name -> its sections, so that a key is found without passing every section
-    // (a file of millions of sections would make each lookup as slow as reading the file).
-    QHash<QByteArray, Named> m_byName;
+    // Every section by the hash of its name, so that a key is found without passing every section (a
+    // file of millions of sections would make each lookup as slow as reading the file). A table of
+    // numbers, not of names: it is filled at every parse, and small entries keep that quick.
+    struct Head
+    {
+        qsizetype index = -1;
+    };
+    QHash<size_t, Head> m_byHash; // name hash -> the first section of that hash
+    // For a name that the file repeats, from its first section: each key to the first of the sections
+    // of that name holding it.
+    QHash<qsizetype, QHash<Name, qsizetype>> m_holders;
 };

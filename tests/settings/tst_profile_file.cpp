@@ -23,6 +23,8 @@ private slots:
     void repeatedSections_firstHolderOfEachKey();
     void repeatedSections_writeGoesToHolderOrFirst();
     void eraseThenWrite_findsSectionsThatMoved();
+    void sectionOfManyKeys_readAndWrittenAsFew_data();
+    void sectionOfManyKeys_readAndWrittenAsFew();
 };
 
 void TestProfileFile::readProfileInteger_data()
@@ -267,6 +269,40 @@ void TestProfileFile::eraseThenWrite_findsSectionsThatMoved()
     QCOMPARE(file.ReadString("Y", "k"), QByteArray("y2"));
     file.WriteString("Status", "1", "two");
     QCOMPARE(file.ToBytes(), QByteArray("[X]\r\nk=x\r\n[Y]\r\nk=y2\r\n[Status]\r\nRowsCount=0\r\n0=row\r\n1=two\r\n"));
+}
+
+void TestProfileFile::sectionOfManyKeys_readAndWrittenAsFew_data()
+{
+    QTest::addColumn<int>("keys");
+    QTest::newRow("1") << 1;
+    QTest::newRow("14") << 14;
+    QTest::newRow("15, grows past 16 lines") << 15;
+    QTest::newRow("16") << 16;
+    QTest::newRow("40") << 40;
+}
+
+// A section of n keys (the rows of a long description), a later line repeating the first key, a comment
+// and blank lines at its end: the first of equal keys is read and replaced, and new keys go after the
+// last line that is not blank, for a section of few lines as for one of many.
+void TestProfileFile::sectionOfManyKeys_readAndWrittenAsFew()
+{
+    QFETCH(int, keys);
+    QByteArray lines;
+    for (int k = 0; k < keys; ++k)
+        lines += "Row" + QByteArray::number(k) + "=v" + QByteArray::number(k) + "\r\n";
+    ProfileFile file("[Status]\r\n" + lines + "row0=second\r\n; c\r\n\r\n\r\n[Next]\r\nrow0=next\r\n");
+    for (int k = 0; k < keys; ++k)
+        QCOMPARE(file.ReadString("status", "ROW" + QByteArray::number(k)), "v" + QByteArray::number(k));
+    QVERIFY(!file.HasKey("Status", "Row" + QByteArray::number(keys)));
+    file.WriteString("Status", "row0", "first");
+    file.WriteString("Status", "New1", "a");
+    file.WriteString("Status", "New2", "b");
+    file.WriteString("STATUS", "new1", "c");
+    QCOMPARE(file.ReadString("Status", "NEW1"), QByteArray("c"));
+    QCOMPARE(file.ReadString("Status", "Row0"), QByteArray("first"));
+    QCOMPARE(file.ReadString("Next", "Row0"), QByteArray("next"));
+    lines.replace("Row0=v0", "Row0=first");
+    QCOMPARE(file.ToBytes(), "[Status]\r\n" + lines + "row0=second\r\n; c\r\nNew1=c\r\nNew2=b\r\n\r\n\r\n[Next]\r\nrow0=next\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)
