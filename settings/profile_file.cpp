@@ -134,10 +134,10 @@ size_t ProfileFile::Name::Hash(QByteArrayView text) noexcept
 
 ProfileFile::ProfileFile(const QByteArray &bytes) : m_source(bytes)
 {
-    // About one section for each line that begins with a bracket.
-    const qsizetype headers = m_source.count("\n[") + 1;
-    m_sections.reserve(headers + 1);
-    m_byHash.reserve(headers);
+    // About one section for each line that begins with a bracket, and room for the few a save adds.
+    const qsizetype headers = m_source.count("\n[") + 1 + 8;
+    m_sections.reserve(headers);
+    m_nameHashes.reserve(headers);
     const char *p = m_source.constData();
     const char *end = p + m_source.size();
     while (p < end) {
@@ -151,6 +151,7 @@ ProfileFile::ProfileFile(const QByteArray &bytes) : m_source(bytes)
             Section section;
             section.header = line;
             m_sections.append(std::move(section));
+            m_nameHashes.append(Name::Hash(HeaderName(trimmed)));
         } else {
             m_sections.last().lines.append(line);
         }
@@ -161,32 +162,6 @@ ProfileFile::ProfileFile(const QByteArray &bytes) : m_source(bytes)
         p = q;
     }
     IndexKeys(m_sections.last());
-    // Indexed in a pass of their own: the table's misses of the cache then overlap, and they cost a
-    // third of what they cost one by one between the lines.
-    for (qsizetype i = 1; i < m_sections.size(); ++i)
-        IndexSection(i);
-    // A name the file repeats: each key to the first of its sections holding it.
-    for (const Head &h : std::as_const(m_byHash)) {
-        const qsizetype head = h.index;
-        if (m_sections[head].lastSameHash == head)
-            continue;
-        for (qsizetype i = head; i >= 0; i = m_sections[i].nextSameHash) {
-            const qsizetype first = FindSection(m_sections[i].SectionName());
-            if (first != i && !m_holders.contains(first))
-                IndexHolders(first);
-        }
-    }
-}
-
-void ProfileFile::IndexHolders(qsizetype first)
-{
-    QHash<Name, qsizetype> &holders = m_holders[first];
-    for (qsizetype i = first; i >= 0; i = NextOfName(i)) {
-        for (const QByteArrayView line : std::as_const(m_sections[i].lines)) {
-            if (IsKeyLine(line) && !holders.contains(Name(KeyName(line))))
-                holders.insert(Name(KeyName(line)), i);
-        }
-    }
 }
 
 QByteArrayView ProfileFile::Own(QByteArray text)
@@ -200,19 +175,30 @@ QByteArrayView ProfileFile::Section::SectionName() const
     return HasHeader() ? HeaderName(header.trimmed()) : QByteArrayView();
 }
 
-void ProfileFile::IndexSection(qsizetype index)
+// The sections of a name, found at the first time it is asked for; nullptr when the file has none.
+const ProfileFile::Named *ProfileFile::Find(QByteArrayView section) const
 {
-    Section &section = m_sections[index];
-    section.nextSameHash = -1;
-    section.lastSameHash = index;
-    Head &head = m_byHash[Name::Hash(section.SectionName())]; // one lookup: each is a miss of the cache in a large file
-    if (head.index < 0) {
-        head.index = index;
-        return;
+    QByteArray folded = Fold(section);
+    auto known = m_named.constFind(folded);
+    if (known == m_named.cend()) {
+        Named named;
+        const size_t hash = Name::Hash(section);
+        const size_t *hashes = m_nameHashes.constData();
+        for (qsizetype i = 1, n = m_nameHashes.size(); i < n; ++i) {
+            if (hashes[i] == hash && m_sections[i].SectionName().compare(section, Qt::CaseInsensitive) == 0)
+                named.sections.append(i);
+        }
+        if (named.sections.size() > 1) {
+            for (const qsizetype i : std::as_const(named.sections)) {
+                for (const QByteArrayView line : m_sections[i].lines) {
+                    if (IsKeyLine(line) && !named.holders.contains(Name(KeyName(line))))
+                        named.holders.insert(Name(KeyName(line)), i);
+                }
+            }
+        }
+        known = m_named.insert(std::move(folded), std::move(named));
     }
-    Section &first = m_sections[head.index];
-    m_sections[first.lastSameHash].nextSameHash = index;
-    first.lastSameHash = index;
+    return known->sections.isEmpty() ? nullptr : &*known;
 }
 
 // A section past the lines searched one by one gets its keys hashed (the first of equal keys is the
@@ -250,19 +236,8 @@ QByteArray ProfileFile::ToBytes() const
 
 qsizetype ProfileFile::FindSection(QByteArrayView section) const
 {
-    qsizetype i = m_byHash.value(Name::Hash(section)).index;
-    while (i >= 0 && m_sections[i].SectionName().compare(section, Qt::CaseInsensitive) != 0)
-        i = m_sections[i].nextSameHash;
-    return i;
-}
-
-qsizetype ProfileFile::NextOfName(qsizetype index) const
-{
-    const QByteArrayView name = m_sections[index].SectionName();
-    qsizetype i = m_sections[index].nextSameHash;
-    while (i >= 0 && m_sections[i].SectionName().compare(name, Qt::CaseInsensitive) != 0)
-        i = m_sections[i].nextSameHash;
-    return i;
+    const Named *named = Find(section);
+    return named ? named->sections.front() : -1;
 }
 
 qsizetype ProfileFile::FindLine(const Section &section, Name key)
@@ -282,12 +257,13 @@ qsizetype ProfileFile::FindLine(const Section &section, Name key)
 bool ProfileFile::FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex,
                           qsizetype &lineIndex) const
 {
-    qsizetype holder = FindSection(section);
-    if (holder < 0)
+    const Named *named = Find(section);
+    if (!named)
         return false;
     const Name name(key);
-    if (const auto holders = m_holders.constFind(holder); holders != m_holders.cend()) {
-        holder = holders->value(name, -1);
+    qsizetype holder = named->sections.front();
+    if (named->sections.size() > 1) {
+        holder = named->holders.value(name, -1);
         if (holder < 0)
             return false;
     }
@@ -337,7 +313,8 @@ bool ProfileFile::ReadBool(QByteArrayView section, QByteArrayView key, bool defa
 QHash<QByteArray, QByteArray> ProfileFile::ReadSectionValues(QByteArrayView section) const
 {
     QHash<QByteArray, QByteArray> values;
-    for (qsizetype i = FindSection(section); i >= 0; i = NextOfName(i)) {
+    const Named *named = Find(section);
+    for (const qsizetype i : named ? named->sections : QList<qsizetype>()) {
         for (const QByteArrayView line : m_sections[i].lines) {
             if (!IsKeyLine(line))
                 continue;
@@ -371,8 +348,9 @@ void ProfileFile::WriteString(QByteArrayView section, QByteArrayView key, QByteA
         Section added;
         added.header = header;
         m_sections.append(std::move(added));
+        m_nameHashes.append(Name::Hash(m_sections.last().SectionName()));
         s = m_sections.size() - 1;
-        IndexSection(s);
+        m_named.insert(Fold(section), Named{{s}, {}});
     }
     Section &target = m_sections[s];
     // After the section's last line that is not blank, so that blank lines keep standing between
@@ -388,8 +366,8 @@ void ProfileFile::WriteString(QByteArrayView section, QByteArrayView key, QByteA
     else
         IndexKeys(target);
     // No section of the name held the key, and the first of them holds it now.
-    if (const auto holders = m_holders.find(s); holders != m_holders.end())
-        holders->insert(added, s);
+    if (const auto named = m_named.find(Fold(section)); named != m_named.end() && named->sections.size() > 1)
+        named->holders.insert(added, s);
 }
 void ProfileFile::WriteInteger(QByteArrayView section, QByteArrayView key, int value)
 {
@@ -403,57 +381,21 @@ void ProfileFile::WriteBool(QByteArrayView section, QByteArrayView key, bool val
 
 void ProfileFile::EraseSection(QByteArrayView section)
 {
-    const qsizetype first = FindSection(section);
-    if (first < 0)
+    const Named *named = Find(section);
+    if (!named)
         return;
-    QList<qsizetype> erased; // in file order
-    for (qsizetype i = first; i >= 0; i = NextOfName(i))
-        erased.append(i);
-    m_holders.remove(first);
-
-    // The sections of other names hashing alike stay, in their own chain.
-    const size_t hash = Name::Hash(m_sections[first].SectionName());
-    QList<qsizetype> kept;
-    for (qsizetype i = m_byHash.value(hash).index; i >= 0; i = m_sections[i].nextSameHash) {
-        if (!std::binary_search(erased.cbegin(), erased.cend(), i))
-            kept.append(i);
-    }
-    m_byHash.remove(hash);
-    for (qsizetype k = 0; k < kept.size(); ++k)
-        m_sections[kept[k]].nextSameHash = k + 1 < kept.size() ? kept[k + 1] : -1;
-    if (!kept.isEmpty()) {
-        m_byHash.insert(hash, Head{kept.front()});
-        m_sections[kept.front()].lastSameHash = kept.back();
-    }
-
+    const QList<qsizetype> erased = named->sections; // in file order
     qsizetype out = erased.front();
     for (qsizetype in = out, e = 0; in < m_sections.size(); ++in) {
-        if (e < erased.size() && erased[e] == in)
+        if (e < erased.size() && erased[e] == in) {
             ++e;
-        else
+        } else {
+            m_nameHashes[out] = m_nameHashes[in];
             m_sections[out++] = std::move(m_sections[in]);
+        }
     }
     m_sections.resize(out);
-
-    // The sections after an erased one moved up by the erased ones before them.
-    if (erased.front() >= m_sections.size())
-        return; // they were the last
-    const auto moved = [&erased](qsizetype i) {
-        return i < erased.front() ? i
-                                  : i - qsizetype(std::lower_bound(erased.cbegin(), erased.cend(), i) - erased.cbegin());
-    };
-    for (Section &s : m_sections) {
-        if (s.nextSameHash >= 0)
-            s.nextSameHash = moved(s.nextSameHash);
-        s.lastSameHash = moved(s.lastSameHash);
-    }
-    for (Head &head : m_byHash)
-        head.index = moved(head.index);
-    QHash<qsizetype, QHash<Name, qsizetype>> holders;
-    for (auto it = m_holders.begin(); it != m_holders.end(); ++it) {
-        for (qsizetype &holder : *it)
-            holder = moved(holder);
-        holders.insert(moved(it.key()), std::move(*it));
-    }
-    m_holders = std::move(holders);
+    m_nameHashes.resize(out);
+    // The sections after them moved up; their names are found again when next asked for.
+    m_named.clear();
 }

@@ -68,42 +68,38 @@ private:
     // section itself: a file of millions of sections is parsed without an allocation each.
     using Lines = QVarLengthArray<QByteArrayView, 1>;
 
-    // 80 bytes: a file of millions of sections keeps them all.
+    // 64 bytes: a file of millions of sections keeps them all.
     struct Section
     {
         QByteArrayView header;       // the header line as it stands; null for the lines before the first
         Lines lines;
         QHash<Name, qsizetype> keys; // a section of many lines only: key -> index in lines of its first line
-        // The sections whose names hash alike (nearly always: the sections of one name) in file order:
-        // the next one (-1 for the last), and in the first one, the last.
-        qsizetype nextSameHash = -1;
-        qsizetype lastSameHash = -1;
 
         bool HasHeader() const { return !header.isNull(); }
         QByteArrayView SectionName() const; // between the brackets, without the blanks around it
     };
 
+    // The sections of one name, in file order; for a name that the file repeats, each key to the first
+    // of them holding it.
+    struct Named
+    {
+        QList<qsizetype> sections;
+        QHash<Name, qsizetype> holders;
+    };
+
     QByteArrayView Own(QByteArray text);
+    const Named *Find(QByteArrayView section) const; // valid until the next call
     qsizetype FindSection(QByteArrayView section) const;
-    qsizetype NextOfName(qsizetype index) const; // the next section of the same name, -1 for none
     static qsizetype FindLine(const Section &section, Name key);
     bool FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex, qsizetype &lineIndex) const;
     static void IndexKeys(Section &section);
-    void IndexSection(qsizetype index);
-    void IndexHolders(qsizetype first);
 
     QByteArray m_source;       // the bytes parsed, never changed: unchanged lines are views into it
     QList<QByteArray> m_owned; // the text of lines written since, never changed either
     QList<Section> m_sections{Section{}};
-    // Every section by the hash of its name, so that a key is found without passing every section (a
-    // file of millions of sections would make each lookup as slow as reading the file). A table of
-    // numbers, not of names: it is filled at every parse, and small entries keep that quick.
-    struct Head
-    {
-        qsizetype index = -1;
-    };
-    QHash<size_t, Head> m_byHash; // name hash -> the first section of that hash
-    // For a name that the file repeats, from its first section: each key to the first of the sections
-    // of that name holding it.
-    QHash<qsizetype, QHash<Name, qsizetype>> m_holders;
+    // The hash of every section's name, beside the sections: a name is found by one pass over these
+    // numbers (a few milliseconds for millions of sections), once, and then from m_named. A table of
+    // every name would cost more to fill at each parse than the few names the program asks for.
+    QList<size_t> m_nameHashes{0};
+    mutable QHash<QByteArray, Named> m_named; // folded name -> its sections, for the names asked for so far
 };
