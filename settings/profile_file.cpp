@@ -385,17 +385,28 @@ void ProfileFile::EraseSection(QByteArrayView section)
     if (!named)
         return;
     const QList<qsizetype> erased = named->sections; // in file order
-    qsizetype out = erased.front();
-    for (qsizetype in = out, e = 0; in < m_sections.size(); ++in) {
-        if (e < erased.size() && erased[e] == in) {
-            ++e;
-        } else {
-            m_nameHashes[out] = m_nameHashes[in];
-            m_sections[out++] = std::move(m_sections[in]);
+    const qsizetype kept = m_sections.size() - erased.size();
+    if (erased.front() == kept) {
+        // The last sections (as "Status" is after a save): nothing moves.
+        m_sections.resize(kept);
+        m_nameHashes.resize(kept);
+    } else {
+        // Moved into a new list: Qt 6.4's QVarLengthArray leaks the heap storage of an array it is moved over.
+        QList<Section> sections;
+        QList<size_t> hashes;
+        sections.reserve(kept + 8);
+        hashes.reserve(kept + 8);
+        for (qsizetype i = 0, e = 0; i < m_sections.size(); ++i) {
+            if (e < erased.size() && erased[e] == i) {
+                ++e;
+                continue;
+            }
+            sections.append(std::move(m_sections[i]));
+            hashes.append(m_nameHashes[i]);
         }
+        m_sections.swap(sections);
+        m_nameHashes.swap(hashes);
     }
-    m_sections.resize(out);
-    m_nameHashes.resize(out);
     // The sections after them moved up; their names are found again when next asked for.
     m_named.clear();
 }
