@@ -54,7 +54,7 @@ private:
     {
         explicit Name(QByteArrayView name) noexcept : text(name), hash(Hash(name)) {}
         QByteArrayView text;
-        // Kept beside the view, so that a table of millions of names is probed without reading them.
+        // Kept beside the view: names are compared only where their hashes agree.
         size_t hash;
         friend bool operator==(const Name &a, const Name &b) noexcept
         {
@@ -98,8 +98,9 @@ private:
     QList<QByteArray> m_owned; // the text of lines written since, never changed either
     QList<Section> m_sections{Section{}};
     // The hash of every section's name, beside the sections: a name is found by one pass over these
-    // numbers (a few milliseconds for millions of sections), once, and then from m_named. A table of
-    // every name would cost more to fill at each parse than the few names the program asks for.
+    // numbers (a few milliseconds for millions of sections) when first asked for, and then from
+    // m_named until an erasure moves sections. A table of every name would cost more to fill at each
+    // parse (1 to 2 s for 4.8 million sections) than the few names the program asks for.
     QList<size_t> m_nameHashes{0};
     mutable QHash<QByteArray, Named> m_named; // folded name -> its sections, for the names asked for so far
 };
