@@ -263,6 +263,22 @@ void BM_EditLargeEntry(benchmark::State &state)
     }
 }
 
+// Picking the 50 MB entry: it goes whole into the editor box and the pasteable-text box.
+void BM_PickLargeEntry(benchmark::State &state)
+{
+    LargeEntryFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OnBaseTab();
+        form->ListView1->SetSelected(0, false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        form->ListView1->SetSelected(1, true);
+        QApplication::processEvents();
+        Discard(state, form);
+    }
+}
+
 void BM_Close(benchmark::State &state)
 {
     Folder();
@@ -287,4 +303,5 @@ BENCHMARK(BM_SearchNextKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteSearchedHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ShowTabWithLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EditLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PickLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(3);
