@@ -11,6 +11,21 @@ namespace {
 // looks like, so that the text stays readable and nothing of it is hidden.
 constexpr char16_t kLineBreakSign = 0x21B5;
 
+// A row draws one line no wider than the list, and reads out what it draws: no list is wide enough
+// for more characters than this (the window is 344 pixels wide; 4096 characters of the narrowest
+// letter would fill an 8K screen). A longer entry (a file pasted whole) is cut here, and its cut shown
+// by an ellipsis, so that drawing a row never lays out megabytes it cannot show.
+constexpr qsizetype kShownCharacters = 4096;
+constexpr char16_t kEllipsis = 0x2026;
+
+// The entry's beginning as text, with an ellipsis where it was cut.
+QString ShownText(const QByteArray &entry)
+{
+    if (entry.size() <= kShownCharacters)
+        return DecodeText(entry);
+    return DecodeText(entry.first(kShownCharacters)) + QChar(kEllipsis);
+}
+
 } // namespace
 
 BaseModel::BaseModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -169,14 +184,14 @@ QVariant BaseModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        QString text = DecodeText(m_items.at(row).text);
+        QString text = ShownText(m_items.at(row).text);
         text.replace(QChar(u'\n'), QChar(kLineBreakSign));
         text.replace(QChar(u'\r'), QChar(kLineBreakSign));
         return text;
     }
     case Qt::AccessibleTextRole:
         // A screen reader reads the lines as lines, not the sign drawn between them.
-        return DecodeText(m_items.at(row).text);
+        return ShownText(m_items.at(row).text);
     default:
         return {};
     }

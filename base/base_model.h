@@ -53,6 +53,8 @@ public:
     void SetFocused(int index);               // -1 or out of range: none
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The caption as a row shows it (DisplayRole: one line, its line breaks as a sign) and as a screen
+    // reader reads it (AccessibleTextRole), each cut to what a row can show; the whole entry is Entry().
     QVariant data(const QModelIndex &index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 

@@ -35,26 +35,47 @@ QByteArray BaseFile()
     return file;
 }
 
+// One entry of this size (a file pasted whole), between two short ones.
+constexpr qsizetype kLargeEntry = 50 * 1024 * 1024;
+
+// Lines of text joined by the base file's line breaks, as a pasted file stands in opisy.txt.
+QByteArray LargeEntryBaseFile()
+{
+    QByteArray entry;
+    entry.reserve(kLargeEntry + 100);
+    for (int i = 0; entry.size() < kLargeEntry; ++i)
+        entry += "Wklejony plik, wiersz numer " + QByteArray::number(i) + ": za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\xA0";
+    entry.truncate(kLargeEntry);
+    return "kr\xF3tki opis\r\n" + entry + "\r\ndrugi opis\r\n";
+}
+
+// A data folder of its own holding the base file; Use() makes it the program's.
 class DataFolder
 {
 public:
-    DataFolder()
+    explicit DataFolder(const QByteArray &baseFile)
     {
-        qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
         QDir(m_dir.path()).mkpath(QStringLiteral("Tolvan"));
         QFile file(m_dir.filePath(QStringLiteral("Tolvan/opisy.txt")));
         if (file.open(QIODevice::WriteOnly))
-            file.write(BaseFile());
+            file.write(baseFile);
     }
+    void Use() const { qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit()); }
 
 private:
     QTemporaryDir m_dir;
 };
 
-DataFolder &Folder()
+void Folder()
 {
-    static DataFolder folder;
-    return folder;
+    static const DataFolder folder(BaseFile());
+    folder.Use();
+}
+
+void LargeEntryFolder()
+{
+    static const DataFolder folder(LargeEntryBaseFile());
+    folder.Use();
 }
 
 std::unique_ptr<TForm1> StartWindow()
@@ -207,6 +228,57 @@ void BM_DeleteSearchedHalf(benchmark::State &state)
     }
 }
 
+// The base tab shown over a base holding one entry of 50 MB: the list draws its rows, the large one among
+// them; the window is started on the first tab outside the measured time.
+void BM_ShowTabWithLargeEntry(benchmark::State &state)
+{
+    LargeEntryFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = StartWindow();
+        if (form->ListView1->Count() != 3 || form->ListView1->Caption(1).size() != kLargeEntry)
+            state.SkipWithError("base not loaded");
+        state.ResumeTiming();
+        form->PageControl1->setCurrentWidget(form->TabSheet2);
+        QApplication::processEvents();
+        Discard(state, form);
+    }
+}
+
+// F2 on the 50 MB entry: the in-place editor opens holding the whole entry.
+void BM_EditLargeEntry(benchmark::State &state)
+{
+    LargeEntryFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OnBaseTab();
+        form->ListView1->SetItemFocused(1);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        PressKey(form->ListView1, Qt::Key_F2, Qt::NoModifier);
+        QApplication::processEvents();
+        if (!form->ListView1->InPlaceEditor() || form->ListView1->InPlaceEditor()->text().size() != kLargeEntry)
+            state.SkipWithError("editor does not hold the entry");
+        Discard(state, form);
+    }
+}
+
+// Picking the 50 MB entry: it goes whole into the editor box and the pasteable-text box.
+void BM_PickLargeEntry(benchmark::State &state)
+{
+    LargeEntryFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = OnBaseTab();
+        form->ListView1->SetSelected(0, false);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        form->ListView1->SetSelected(1, true);
+        QApplication::processEvents();
+        Discard(state, form);
+    }
+}
+
 void BM_Close(benchmark::State &state)
 {
     Folder();
@@ -229,4 +301,7 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchKeystrokeWithReader)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SearchNextKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DeleteSearchedHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ShowTabWithLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EditLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PickLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QVarLengthArray>
 
 // The tolerant integer reading of profile values: spaces, an optional sign, then decimal digits in the
 // signed 32-bit range or a hexadecimal prefix ("$", "x", "X", "0x", "0X") with digits that fit in 32
@@ -47,18 +48,59 @@ public:
     QHash<QByteArray, QByteArray> ReadSectionValues(QByteArrayView section) const;
 
 private:
-    struct Section
+    // A section or key name, matched and hashed without regard to (ASCII) letter case: a view into the
+    // parsed bytes or into a line written since, both kept for the file's life.
+    struct Name
     {
-        bool hasHeader = false; // false only for the lines before the first header
-        QByteArray name;
-        QByteArray header;
-        QList<QByteArray> lines;
-        QHash<QByteArray, qsizetype> keys; // folded key name -> index in lines of its first line
+        explicit Name(QByteArrayView name) noexcept : text(name), hash(Hash(name)) {}
+        QByteArrayView text;
+        // Kept beside the view: names are compared only where their hashes agree.
+        size_t hash;
+        friend bool operator==(const Name &a, const Name &b) noexcept
+        {
+            return a.hash == b.hash && a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const Name &name, size_t seed) noexcept { return name.hash ^ seed; }
+        static size_t Hash(QByteArrayView text) noexcept;
     };
 
-    qsizetype FindSection(QByteArrayView section) const;
-    bool FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex, qsizetype &lineIndex) const;
-    void AddLine(Section &section, const QByteArray &line);
+    // A section's lines, as views. Most sections of a file hold one line, which stays inside the
+    // section itself: a file of millions of sections is parsed without an allocation each.
+    using Lines = QVarLengthArray<QByteArrayView, 1>;
 
+    // 64 bytes: a file of millions of sections keeps them all.
+    struct Section
+    {
+        QByteArrayView header;       // the header line as it stands; null for the lines before the first
+        Lines lines;
+        QHash<Name, qsizetype> keys; // a section of many lines only: key -> index in lines of its first line
+
+        bool HasHeader() const { return !header.isNull(); }
+        QByteArrayView SectionName() const; // between the brackets, without the blanks around it
+    };
+
+    // The sections of one name, in file order; for a name that the file repeats, each key to the first
+    // of them holding it.
+    struct Named
+    {
+        QList<qsizetype> sections;
+        QHash<Name, qsizetype> holders;
+    };
+
+    QByteArrayView Own(QByteArray text);
+    const Named *Find(QByteArrayView section) const; // valid until the next call
+    qsizetype FindSection(QByteArrayView section) const;
+    static qsizetype FindLine(const Section &section, Name key);
+    bool FindKey(QByteArrayView section, QByteArrayView key, qsizetype &sectionIndex, qsizetype &lineIndex) const;
+    static void IndexKeys(Section &section);
+
+    QByteArray m_source;       // the bytes parsed, never changed: unchanged lines are views into it
+    QList<QByteArray> m_owned; // the text of lines written since, never changed either
     QList<Section> m_sections{Section{}};
+    // The hash of every section's name, beside the sections: a name is found by one pass over these
+    // numbers (a few milliseconds for millions of sections) when first asked for, and then from
+    // m_named until an erasure moves sections. A table of every name would cost more to fill at each
+    // parse (1 to 2 s for 4.8 million sections) than the few names the program asks for.
+    QList<size_t> m_nameHashes{0};
+    mutable QHash<QByteArray, Named> m_named; // folded name -> its sections, for the names asked for so far
 };

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -14,15 +15,24 @@ constexpr QSize kGrip(32, 8);
 
 const QPoint kDefaultPosition(200, 200);
 
+// No screen stands beyond the widest place Qt gives a widget, so a saved position past it is shown by
+// none; and with it the window's edges stay well inside the integer range for the rectangles below.
+bool WithinReach(QPoint saved)
+{
+    const auto reach = [](int c) { return c >= -QWIDGETSIZE_MAX && c <= QWIDGETSIZE_MAX; };
+    return reach(saved.x()) && reach(saved.y());
+}
+
 } // namespace
 
 QPoint PositionOnScreens(QPoint saved, QSize size, const QList<QRect> &screens, const QRect &primaryAvailable)
 {
     // The default place is where the window goes when none was saved: it is taken only where the whole
     // window fits there (a small or scaled screen may be only 512 pixels high).
-    const QRect titleBar(saved, QSize(size.width(), kTitleBarHeight));
-    const QSize grip = kGrip.boundedTo(titleBar.size());
-    if (saved != kDefaultPosition) {
+    size = size.boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)).expandedTo(QSize(0, 0));
+    if (saved != kDefaultPosition && WithinReach(saved)) {
+        const QRect titleBar(saved, QSize(size.width(), kTitleBarHeight));
+        const QSize grip = kGrip.boundedTo(titleBar.size());
         for (const QRect &screen : screens) {
             const QRect shown = screen.intersected(titleBar);
             if (shown.width() >= grip.width() && shown.height() >= grip.height())

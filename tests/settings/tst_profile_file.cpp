@@ -19,6 +19,12 @@ private slots:
     void writeString_addsMissingKeyAndSection();
     void writeString_keepsValueOnOneLine();
     void eraseSection_removesHeaderAndLines();
+    void repeatedSections_firstHolderOfEachKey_data();
+    void repeatedSections_firstHolderOfEachKey();
+    void repeatedSections_writeGoesToHolderOrFirst();
+    void eraseThenWrite_findsSectionsThatMoved();
+    void sectionOfManyKeys_readAndWrittenAsFew_data();
+    void sectionOfManyKeys_readAndWrittenAsFew();
 };
 
 void TestProfileFile::readProfileInteger_data()
@@ -191,6 +197,112 @@ void TestProfileFile::eraseSection_removesHeaderAndLines()
     QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n"));
     file.WriteInteger("Status", "RowsCount", -1);
     QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n[Status]\r\nRowsCount=-1\r\n"));
+}
+
+// A name the file holds several times, in several letter cases, with other sections between.
+static const QByteArray kRepeated = "[A]\r\nk=1\r\n[B]\r\nm=b\r\n[a]\r\nK=2\r\nm=3\r\n[C]\r\n[A]\r\nm=4\r\nn=5\r\n";
+
+void TestProfileFile::repeatedSections_firstHolderOfEachKey_data()
+{
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("in the first") << QByteArray("A") << QByteArray("k") << QByteArray("1");
+    QTest::newRow("first in the second") << QByteArray("a") << QByteArray("M") << QByteArray("3");
+    QTest::newRow("only in the third") << QByteArray("A") << QByteArray("n") << QByteArray("5");
+    QTest::newRow("in none") << QByteArray("A") << QByteArray("z") << QByteArray("default");
+    QTest::newRow("other section between") << QByteArray("b") << QByteArray("m") << QByteArray("b");
+    QTest::newRow("empty section") << QByteArray("C") << QByteArray("m") << QByteArray("default");
+    QTest::newRow("no such section") << QByteArray("D") << QByteArray("k") << QByteArray("default");
+}
+
+void TestProfileFile::repeatedSections_firstHolderOfEachKey()
+{
+    QFETCH(QByteArray, section);
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, expected);
+    const ProfileFile file(kRepeated);
+    QCOMPARE(file.ReadString(section, key, "default"), expected);
+    QCOMPARE(file.HasKey(section, key), expected != "default");
+    const QHash<QByteArray, QByteArray> values = file.ReadSectionValues(section);
+    QCOMPARE(values.value(key.toLower(), "default"), expected);
+}
+
+void TestProfileFile::repeatedSections_writeGoesToHolderOrFirst()
+{
+    ProfileFile file(kRepeated);
+    file.WriteString("A", "n", "x");   // where it stands, in the third
+    file.WriteString("a", "m", "y");   // in the second, not the third
+    file.WriteString("A", "new", "z"); // held by none: the end of the first
+    file.WriteString("A", "NEW", "w"); // found there now
+    QCOMPARE(file.ToBytes(),
+             QByteArray("[A]\r\nk=1\r\nnew=w\r\n[B]\r\nm=b\r\n[a]\r\nK=2\r\nm=y\r\n[C]\r\n[A]\r\nm=4\r\nn=x\r\n"));
+    QCOMPARE(file.ReadString("a", "New"), QByteArray("w"));
+    QCOMPARE(file.ReadSectionValues("A").size(), 4);
+}
+
+// The close's own order: keys written, "Status" erased (from between other sections too), written anew.
+// The sections after an erased one must still be found, each by its own name and keys.
+void TestProfileFile::eraseThenWrite_findsSectionsThatMoved()
+{
+    ProfileFile file("[Status]\r\n0=a\r\n[X]\r\nk=x\r\n[status]\r\n1=b\r\n[Y]\r\nk=y\r\n"
+                     "[Z]\r\nk=z1\r\n[STATUS]\r\n[z]\r\nm=z2\r\n");
+    file.EraseSection("Status");
+    file.EraseSection("Missing");
+    QVERIFY(!file.HasSection("status"));
+    QCOMPARE(file.ReadString("X", "k"), QByteArray("x"));
+    QCOMPARE(file.ReadString("y", "K"), QByteArray("y"));
+    QCOMPARE(file.ReadString("Z", "k"), QByteArray("z1"));
+    QCOMPARE(file.ReadString("Z", "m"), QByteArray("z2"));
+    file.WriteString("Y", "k", "y2");
+    file.WriteString("Z", "m", "z3");
+    file.WriteString("Z", "n", "z4");
+    file.WriteInteger("Status", "RowsCount", 0);
+    file.WriteString("Status", "0", "row");
+    QCOMPARE(file.ToBytes(), QByteArray("[X]\r\nk=x\r\n[Y]\r\nk=y2\r\n[Z]\r\nk=z1\r\nn=z4\r\n[z]\r\nm=z3\r\n"
+                                        "[Status]\r\nRowsCount=0\r\n0=row\r\n"));
+    QCOMPARE(file.ReadString("STATUS", "rowscount"), QByteArray("0"));
+
+    // Erased again, with the added section last, and a repeated name before it.
+    file.EraseSection("z");
+    QCOMPARE(file.ReadString("Status", "0"), QByteArray("row"));
+    QCOMPARE(file.ReadString("Y", "k"), QByteArray("y2"));
+    file.WriteString("Status", "1", "two");
+    QCOMPARE(file.ToBytes(), QByteArray("[X]\r\nk=x\r\n[Y]\r\nk=y2\r\n[Status]\r\nRowsCount=0\r\n0=row\r\n1=two\r\n"));
+}
+
+void TestProfileFile::sectionOfManyKeys_readAndWrittenAsFew_data()
+{
+    QTest::addColumn<int>("keys");
+    QTest::newRow("1") << 1;
+    QTest::newRow("14") << 14;
+    QTest::newRow("15, grows past 16 lines") << 15;
+    QTest::newRow("16") << 16;
+    QTest::newRow("40") << 40;
+}
+
+// A section of n keys (the rows of a long description), a later line repeating the first key, a comment
+// and blank lines at its end: the first of equal keys is read and replaced, and new keys go after the
+// last line that is not blank, for a section of few lines as for one of many.
+void TestProfileFile::sectionOfManyKeys_readAndWrittenAsFew()
+{
+    QFETCH(int, keys);
+    QByteArray lines;
+    for (int k = 0; k < keys; ++k)
+        lines += "Row" + QByteArray::number(k) + "=v" + QByteArray::number(k) + "\r\n";
+    ProfileFile file("[Status]\r\n" + lines + "row0=second\r\n; c\r\n\r\n\r\n[Next]\r\nrow0=next\r\n");
+    for (int k = 0; k < keys; ++k)
+        QCOMPARE(file.ReadString("status", "ROW" + QByteArray::number(k)), "v" + QByteArray::number(k));
+    QVERIFY(!file.HasKey("Status", "Row" + QByteArray::number(keys)));
+    file.WriteString("Status", "row0", "first");
+    file.WriteString("Status", "New1", "a");
+    file.WriteString("Status", "New2", "b");
+    file.WriteString("STATUS", "new1", "c");
+    QCOMPARE(file.ReadString("Status", "NEW1"), QByteArray("c"));
+    QCOMPARE(file.ReadString("Status", "Row0"), QByteArray("first"));
+    QCOMPARE(file.ReadString("Next", "Row0"), QByteArray("next"));
+    lines.replace("Row0=v0", "Row0=first");
+    QCOMPARE(file.ToBytes(), "[Status]\r\n" + lines + "row0=second\r\n; c\r\nNew1=c\r\nNew2=b\r\n\r\n\r\n[Next]\r\nrow0=next\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

@@ -128,6 +128,7 @@ private slots:
     void edit_notSelectedEntryShownWithOldCaption();
     void edit_pastedLineBreaksBecomeLf();
     void edit_ctrlAAndCtrlCActOnTheList();
+    void edit_longEntry_editorHoldsItWhole();
     void tabEnter_focusesList();
 };
 
@@ -725,6 +726,27 @@ void TestBaseTab::edit_ctrlAAndCtrlCActOnTheList()
     QCOMPARE(editor->selectedText(), u"x"_s);
     Press(f, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(Clipboard(), u"a"_s);
+}
+
+// A pasted file of 200,000 characters in lines (Qt's line box holds 32,767 unless told otherwise): F2
+// opens the editor on all of it, Enter stores it unchanged, and the close saves every byte.
+void TestBaseTab::edit_longEntry_editorHoldsItWhole()
+{
+    QByteArray entry;
+    for (int i = 0; entry.size() < 200000; ++i)
+        entry += "wiersz " + QByteArray::number(i) + " pliku: za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\n";
+    Window w;
+    TForm1 *f = StartOnBase(w, {"pierwszy", entry, "ostatni"});
+    ClickRow(f, 1);
+    QCOMPARE(f->Edit1->Text(), entry);
+    Press(f, Qt::Key_F2);
+    QTRY_VERIFY(f->ListView1->InPlaceEditor() && f->ListView1->InPlaceEditor()->hasFocus());
+    QCOMPARE(f->ListView1->InPlaceEditor()->text(), DecodeText(entry));
+    Press(f, Qt::Key_Return);
+    QVERIFY(!f->ListView1->IsEditing());
+    QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"pierwszy", entry, "ostatni"}));
+    w.Close();
+    QCOMPARE(w.data.readFile(u"opisy.txt"_s), BaseFile({"pierwszy", entry, "ostatni"}));
 }
 
 void TestBaseTab::tabEnter_focusesList()

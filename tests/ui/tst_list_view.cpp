@@ -125,6 +125,8 @@ private slots:
     void menuKey_overrideSentTwice_runsOnce();
     void selection_redrawsTheRowsInView();
     void captionWithLineBreaks_keptExactly();
+    void longCaption_rowShowsItsBeginning_data();
+    void longCaption_rowShowsItsBeginning();
     void scrolling_topItemAndItemTop();
 };
 
@@ -802,6 +804,58 @@ void tst_list_view::captionWithLineBreaks_keptExactly()
 
     f.list->SetCaption(0, "");
     QCOMPARE(f.list->Caption(0), QByteArray());
+}
+
+// A text of the given size: words and Polish letters, a line break after every `line` characters
+// (none when 0).
+static QByteArray LongText(qsizetype size, int line)
+{
+    QByteArray text;
+    text.reserve(size + 64);
+    for (int i = 0; text.size() < size; ++i) {
+        text += "s\xB3owo " + QByteArray::number(i) + " za\xBF\xF3\xB3\xE6 ";
+        if (line > 0 && text.size() / line > (text.size() - 20) / line)
+            text += '\n';
+    }
+    text.truncate(size);
+    return text;
+}
+
+void tst_list_view::longCaption_rowShowsItsBeginning_data()
+{
+    QTest::addColumn<QByteArray>("caption");
+    QTest::newRow("one line of 4 MB") << LongText(4 << 20, 0);
+    QTest::newRow("lines of 60 characters, 4 MB") << LongText(4 << 20, 60);
+    QTest::newRow("4097 characters") << LongText(4097, 0);
+    QTest::newRow("a line break first") << "\n" + LongText(100000, 30);
+}
+
+// However long an entry, its row shows its beginning exactly as a row of its first 300 characters
+// (already wider than any row) does, elided the same; the entry itself stays whole.
+void tst_list_view::longCaption_rowShowsItsBeginning()
+{
+    QFETCH(QByteArray, caption);
+    ListFixture f(0);
+    const QByteArray beginning = caption.first(300);
+    f.list->Insert(0, caption);
+    f.list->Insert(1, beginning);
+    f.list->Insert(2, "X" + beginning);
+    const auto row = [&f](int i) {
+        return f.list->viewport()->grab(f.list->visualRect(f.list->model()->index(i, 0))).toImage();
+    };
+    QCOMPARE(row(0), row(1));
+    QVERIFY(row(1) != row(2)); // the rows do show their text
+    QCOMPARE(f.list->Caption(0), caption);
+
+    // What the row lays out, and what a screen reader reads: the beginning, bounded, and marked as cut.
+    const QModelIndex at = f.list->model()->index(0, 0);
+    const QString shown = at.data(Qt::DisplayRole).toString();
+    const QString read = at.data(Qt::AccessibleTextRole).toString();
+    QVERIFY(shown.size() < 5000);
+    QVERIFY(shown.startsWith(f.list->model()->index(1, 0).data(Qt::DisplayRole).toString()));
+    QVERIFY(read.size() < 5000);
+    QVERIFY(read.startsWith(f.list->model()->index(1, 0).data(Qt::AccessibleTextRole).toString()));
+    QVERIFY(read.endsWith(u'\u2026'));
 }
 
 void tst_list_view::scrolling_topItemAndItemTop()

@@ -1,7 +1,11 @@
 // The window's place at start: a saved position that a screen shows is kept, any other gives way.
 #include "ui/window_position.h"
+#include "window_driver.h"
 
+#include <QScreen>
 #include <QTest>
+
+#include <climits>
 
 class TestWindowPosition : public QObject
 {
@@ -10,6 +14,8 @@ class TestWindowPosition : public QObject
 private slots:
     void positionOnScreens_data();
     void positionOnScreens();
+    void savedAtIntegerEnds_opensAtDefault_data();
+    void savedAtIntegerEnds_opensAtDefault();
 };
 
 void TestWindowPosition::positionOnScreens_data()
@@ -62,6 +68,28 @@ void TestWindowPosition::positionOnScreens_data()
         << one << QRect(0, 300, 1920, 780) << QPoint(200, 200) << QPoint(200, 300);
     QTest::newRow("first start, primary right of another screen")
         << two << QRect(1920, 0, 1280, 1024) << QPoint(200, 200) << QPoint(1920, 200);
+    // The ends of the integer range: no screen shows them, and the window's edges there lie beyond it.
+    // A screen as far out as such a position would be, to tell a missed range check from a true miss.
+    const QList<QRect> farRight{full, QRect(INT_MAX - 2000, 0, 2000, 1080)};
+    const QList<QRect> farLeft{full, QRect(INT_MIN, INT_MIN, 2000, 2000)};
+    QTest::newRow("INT_MIN, INT_MIN") << one << panel << QPoint(INT_MIN, INT_MIN) << QPoint(200, 200);
+    QTest::newRow("INT_MAX, INT_MAX") << one << panel << QPoint(INT_MAX, INT_MAX) << QPoint(200, 200);
+    QTest::newRow("INT_MIN, INT_MAX") << one << panel << QPoint(INT_MIN, INT_MAX) << QPoint(200, 200);
+    QTest::newRow("INT_MAX - 100, 100") << one << panel << QPoint(INT_MAX - 100, 100) << QPoint(200, 200);
+    QTest::newRow("INT_MAX - 343, 100") << one << panel << QPoint(INT_MAX - 343, 100) << QPoint(200, 200);
+    QTest::newRow("100, INT_MAX - 23") << one << panel << QPoint(100, INT_MAX - 23) << QPoint(200, 200);
+    QTest::newRow("INT_MIN + 1, 100") << one << panel << QPoint(INT_MIN + 1, 100) << QPoint(200, 200);
+    QTest::newRow("100, INT_MIN + 10") << one << panel << QPoint(100, INT_MIN + 10) << QPoint(200, 200);
+    QTest::newRow("INT_MAX - 1000 over a screen there")
+        << farRight << panel << QPoint(INT_MAX - 1000, 100) << QPoint(200, 200);
+    QTest::newRow("INT_MIN + 10 over a screen there")
+        << farLeft << panel << QPoint(INT_MIN + 10, INT_MIN + 10) << QPoint(200, 200);
+    // Far out, but within the reach of Qt's widgets: still judged by the screens.
+    QTest::newRow("16777215, 100, no screen there") << one << panel << QPoint(16777215, 100) << QPoint(200, 200);
+    QTest::newRow("16777216, 100, a screen there")
+        << QList<QRect>{full, QRect(16777000, 0, 2000, 1080)} << panel << QPoint(16777216, 100) << QPoint(200, 200);
+    QTest::newRow("16777000, 100, a screen there")
+        << QList<QRect>{full, QRect(16777000, 0, 200, 1080)} << panel << QPoint(16777000, 100) << QPoint(16777000, 100);
 }
 
 void TestWindowPosition::positionOnScreens()
@@ -73,5 +101,34 @@ void TestWindowPosition::positionOnScreens()
     QCOMPARE(PositionOnScreens(saved, QSize(344, 338), screens, primaryAvailable), expected);
 }
 
-QTEST_GUILESS_MAIN(TestWindowPosition)
+// The real window started over a conf.ini holding the position as a user's hand or another program
+// wrote it: it opens at the default place, and the close writes that place back.
+void TestWindowPosition::savedAtIntegerEnds_opensAtDefault_data()
+{
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("top");
+    QTest::newRow("-2147483648, -2147483648") << QByteArray("-2147483648") << QByteArray("-2147483648");
+    QTest::newRow("2147483647, 2147483647") << QByteArray("2147483647") << QByteArray("2147483647");
+    QTest::newRow("-2147483648, 2147483647") << QByteArray("-2147483648") << QByteArray("2147483647");
+    QTest::newRow("2147483600, 100") << QByteArray("2147483600") << QByteArray("100");
+    QTest::newRow("100, 2147483630") << QByteArray("100") << QByteArray("2147483630");
+    QTest::newRow("$80000000, $7FFFFFFF") << QByteArray("$80000000") << QByteArray("$7FFFFFFF");
+    QTest::newRow("-2147483647, 100") << QByteArray("-2147483647") << QByteArray("100");
+}
+
+void TestWindowPosition::savedAtIntegerEnds_opensAtDefault()
+{
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, top);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(QRect(200, 200, 344, 400)));
+    Window w;
+    w.data.writeFile(QStringLiteral("conf.ini"), "[Position]\r\nLeft=" + left + "\r\nTop=" + top + "\r\n");
+    TForm1 *f = w.Start();
+    QCOMPARE(f->pos(), QPoint(200, 200));
+    w.Close();
+    const QByteArray ini = w.data.readFile(QStringLiteral("conf.ini"));
+    QVERIFY2(ini.contains("[Position]\r\nLeft=200\r\nTop=200\r\n"), ini.constData());
+}
+
+QTEST_MAIN(TestWindowPosition)
 #include "tst_window_position.moc"
