@@ -1,6 +1,6 @@
 #include "base/base_file.h"
 
-#include "settings/save_file.h"
+#include "io/save_file.h"
 
 #include <QFile>
 #include <QFileInfo>

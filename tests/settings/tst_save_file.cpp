@@ -1,6 +1,6 @@
 // A save replaces its file whole and removes only what its own killed saves left beside it; files
 // beside the base are made new, never over another.
-#include "settings/save_file.h"
+#include "io/save_file.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "settings/save_file.h"
+#include "io/save_file.h"
 
 #include <QDir>
 #include <QFile>
