@@ -73,7 +73,10 @@ QString SingleInstancePlatform::LockFolder()
     return QDir::tempPath(); // per user on Windows
 }
 
-std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &key, std::function<bool()> handOver)
+// The semaphores are named in the user's session: a copy in another session over the same folder finds
+// the lock beside the data but no channel, and waits for the lock as for a copy that answers nothing.
+std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &, const QString &key,
+                                                        std::function<bool()> handOver)
 {
     const HANDLE request = ::CreateSemaphoreW(nullptr, 0, LONG_MAX, RequestName(key).c_str());
     if (!request)
@@ -86,7 +89,7 @@ std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &key, std:
     return std::make_unique<SemaphoreListener>(request, answer, std::move(handOver));
 }
 
-std::unique_ptr<SingleInstancePlatform::Request> SingleInstancePlatform::Ask(const QString &key)
+std::unique_ptr<SingleInstancePlatform::Request> SingleInstancePlatform::Ask(const QString &, const QString &key)
 {
     const HANDLE request = ::OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, RequestName(key).c_str());
     if (!request)
