@@ -393,16 +393,22 @@ void TestSingleInstance::hungCopy_startShowsWindowAndWritesBeside()
 void TestSingleInstance::anyRuntimeFolder_laterStartsHandOver_data()
 {
     QTest::addColumn<QString>("runtime");
-    QTest::newRow("read only") << QStringLiteral("read only");
-    QTest::newRow("full") << QStringLiteral("full");
-    QTest::newRow("path too long for a socket") << QStringLiteral("long");
-    QTest::newRow("two sessions over one home") << QStringLiteral("two sessions");
+    QTest::addColumn<bool>("longDataFolder");
+    QTest::newRow("read only") << QStringLiteral("read only") << false;
+    QTest::newRow("full") << QStringLiteral("full") << false;
+    QTest::newRow("path too long for a socket") << QStringLiteral("long") << false;
+    QTest::newRow("two sessions over one home") << QStringLiteral("two sessions") << false;
+    // The channel then goes to the runtime folder, which the later starts there find.
+    QTest::newRow("data folder's path too long for a socket") << QStringLiteral("plain") << true;
 }
 
 void TestSingleInstance::anyRuntimeFolder_laterStartsHandOver()
 {
     QFETCH(QString, runtime);
+    QFETCH(bool, longDataFolder);
     TempDataFolder data;
+    const QString configHome = data.configHome() + (longDataFolder ? u'/' + QString(100, u'c') : QString());
+    const QString dataFolder = configHome + QStringLiteral("/Tolvan/");
     QTemporaryDir place;
     QStringList runtimes{place.filePath(QStringLiteral("run"))};
     if (runtime == QLatin1String("long"))
@@ -419,28 +425,36 @@ void TestSingleInstance::anyRuntimeFolder_laterStartsHandOver()
         if (!mount->Mounted())
             QSKIP("needs mounts of its own (root, CAP_SYS_ADMIN): permissions do not stop root");
     }
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dataFolder + name);
+        return QDir().mkpath(dataFolder) && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const auto read = [&](const QString &name) {
+        QFile file(dataFolder + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     const QByteArray base("jeden\r\ndwa\r\n");
-    data.writeFile(QStringLiteral("opisy.txt"), base);
-    data.writeFile(QStringLiteral("conf.ini"), "[Position]\r\nLeft=50\r\nTop=60\r\n");
+    QVERIFY(write(QStringLiteral("opisy.txt"), base));
+    QVERIFY(write(QStringLiteral("conf.ini"), "[Position]\r\nLeft=50\r\nTop=60\r\n"));
 
-    Copy first(data.configHome(), runtimes.first());
+    Copy first(configHome, runtimes.first());
     QVERIFY(first.WaitRunning());
     // What the first copy read is gone: only its save could bring it back.
-    QVERIFY(QFile::remove(data.dataFolder() + QStringLiteral("opisy.txt")));
-    QVERIFY(QFile::remove(data.dataFolder() + QStringLiteral("conf.ini")));
-    const QMap<QString, QByteArray> before = FilesUnder(data.configHome());
+    QVERIFY(QFile::remove(dataFolder + QStringLiteral("opisy.txt")));
+    QVERIFY(QFile::remove(dataFolder + QStringLiteral("conf.ini")));
+    const QMap<QString, QByteArray> before = FilesUnder(configHome);
     for (int i = 1; i <= 4; ++i) {
-        Copy later(data.configHome(), runtimes.at(i % runtimes.size()));
+        Copy later(configHome, runtimes.at(i % runtimes.size()));
         QVERIFY2(later.EndsAtOnce(), qPrintable(QStringLiteral("start %1 opened a window of its own").arg(i + 1)));
     }
-    QCOMPARE(FilesUnder(data.configHome()), before);
+    QCOMPARE(FilesUnder(configHome), before);
     QCOMPARE(first.process.state(), QProcess::Running);
 
     QVERIFY(first.Stop());
-    QCOMPARE(QDir(data.dataFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+    QCOMPARE(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{QStringLiteral("conf.ini"), QStringLiteral("opisy.txt")}));
-    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), base);
-    QVERIFY(data.readFile(QStringLiteral("conf.ini")).contains("Left=50\r\n"));
+    QCOMPARE(read(QStringLiteral("opisy.txt")), base);
+    QVERIFY(read(QStringLiteral("conf.ini")).contains("Left=50\r\n"));
 }
 
 // Neither the data folder (its disk full) nor the runtime folder (read only) takes a lock: every start
