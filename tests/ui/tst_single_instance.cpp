@@ -370,7 +370,10 @@ void TestSingleInstance::hungCopy_startShowsWindowAndWritesBeside()
     Copy second(data.configHome(), runtime.path());
     QVERIFY(second.process.waitForStarted());
     QTest::qWait(2000);
-    QVERIFY(second.Waiting());
+    QVERIFY2(second.Waiting(), qPrintable(QStringLiteral("the start did not wait (running %1, exit code %2, status %3)")
+                                              .arg(second.process.state() == QProcess::Running)
+                                              .arg(second.process.exitCode())
+                                              .arg(int(second.process.exitStatus()))));
     QTRY_VERIFY_WITH_TIMEOUT(!second.Waiting(), 60000);
     QVERIFY(second.WaitRunning());
     QVERIFY(second.Stop());

@@ -29,9 +29,6 @@ QString CanonicalFolder(const QString &folder)
     const QString canonical = QFileInfo(existing).canonicalFilePath();
     if (!canonical.isEmpty())
         path = rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
-#ifdef Q_OS_WIN
-    path = path.toLower(); // one folder, whatever the case it is written in
-#endif
     return path;
 }
 
@@ -51,8 +48,11 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::KeyFor(const QString &dataFolder)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(CanonicalFolder(dataFolder).toUtf8(), QCryptographicHash::Sha256).toHex();
+    QString path = CanonicalFolder(dataFolder);
+#ifdef Q_OS_WIN
+    path = path.toLower(); // one folder, whatever the case it is written in
+#endif
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("tolvan-") + QString::fromLatin1(digest.left(24));
 }
 
@@ -63,8 +63,8 @@ QString SingleInstance::LockFileIn(const QString &dataFolder)
 
 SingleInstance::Start SingleInstance::Begin()
 {
-    // Beside the data. Making the folder now rather than at the first save leaves it empty at most: the
-    // close of the copy that owns it saves into it in any case.
+    // Beside the data. The folder made now rather than at the first save (with the case of its name as
+    // the data folder gives it) is empty at most: the close of the copy that owns it saves into it in any case.
     if (QDir().mkpath(m_folder)) {
         switch (LockOrHandOver(LockFileIn(m_folder))) {
         case Held::Locked:
