@@ -410,7 +410,15 @@ void TestSingleInstance::anyRuntimeFolder_laterStartsHandOver()
     QFETCH(QString, runtime);
     QFETCH(bool, longDataFolder);
     TempDataFolder data;
-    const QString configHome = data.configHome() + (longDataFolder ? u'/' + QString(100, u'c') : QString());
+    QString configHome = data.configHome();
+    if (longDataFolder) {
+        // Reached through a short link, which the start resolves: fontconfig, which reads the same variable,
+        // leaks 768 bytes at the FcFini of a handed-over start when it is this long (LeakSanitizer's report).
+        const QString real = configHome + u'/' + QString(100, u'c');
+        QVERIFY(QDir().mkpath(real));
+        configHome += QStringLiteral("/home");
+        QVERIFY(QFile::link(real, configHome));
+    }
     const QString dataFolder = configHome + QStringLiteral("/Tolvan/");
     QTemporaryDir place;
     QStringList runtimes{place.filePath(QStringLiteral("run"))};
