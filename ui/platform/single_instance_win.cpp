@@ -3,7 +3,8 @@
 // request) and, when its window came to the front, releases the answer semaphore once, which that later
 // copy waits on. A declined request gets no answer: the later copy goes on waiting for the lock, which a
 // closing copy gives up as it ends. The running copy closes both at the start of its close, and a
-// semaphore nobody holds is gone, so a later start then finds no channel.
+// semaphore nobody holds is gone, so a later start then finds no channel. Not Qt's QLocalServer, as on
+// Unix: the Qt the Windows build ships is built without its network module.
 #include "ui/platform/single_instance.h"
 
 #include <QDir>
