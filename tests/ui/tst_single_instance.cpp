@@ -37,6 +37,7 @@ private slots:
     void anyRuntimeFolder_laterStartsHandOver_data();
     void anyRuntimeFolder_laterStartsHandOver();
     void noLockAnywhere_eachWindowWritesBeside();
+    void dataFolderTakesNoLock_oneWindowWritesBeside();
     void channel_reachedOnlyBySameUser();
 };
 
@@ -505,6 +506,42 @@ void TestSingleInstance::noLockAnywhere_eachWindowWritesBeside()
     for (const QString &name : beside)
         QCOMPARE(data.readFile(name), base);
     QCOMPARE(after.size(), files.size() + beside.size());
+}
+
+// The data folder's disk is full at the start, so no lock can be made beside the data: the runtime
+// folder's lock still takes the later starts there to one window, which cannot be sure it is the only one
+// over the folder and, with the disk free again at its close, puts its base beside the files.
+void TestSingleInstance::dataFolderTakesNoLock_oneWindowWritesBeside()
+{
+    TempDataFolder data;
+    QTemporaryDir runtime;
+    const Tmpfs home(data.configHome(), Tmpfs::Full);
+    if (!home.Mounted())
+        QSKIP("needs mounts of its own (root, CAP_SYS_ADMIN): permissions do not stop root");
+    home.Free();
+    const QByteArray base("jeden\r\ndwa\r\n");
+    data.writeFile(QStringLiteral("opisy.txt"), base);
+    data.writeFile(QStringLiteral("conf.ini"), "[Position]\r\nLeft=50\r\nTop=60\r\n");
+    home.Fill();
+    const QMap<QString, QByteArray> files = FilesUnder(data.dataFolder());
+
+    Copy first(data.configHome(), runtime.path());
+    QVERIFY(first.WaitRunning());
+    for (int i = 1; i <= 3; ++i) {
+        Copy later(data.configHome(), runtime.path());
+        QVERIFY2(later.EndsAtOnce(), qPrintable(QStringLiteral("start %1 opened a window of its own").arg(i + 1)));
+    }
+    QCOMPARE(FilesUnder(data.dataFolder()), files);
+    home.Free();
+    QVERIFY(first.Stop());
+
+    const QMap<QString, QByteArray> after = FilesUnder(data.dataFolder());
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value());
+    const QStringList beside = QDir(data.dataFolder()).entryList({QStringLiteral("opisy-dodane-*.txt")}, QDir::Files);
+    QCOMPARE(beside.size(), 1);
+    QCOMPARE(data.readFile(beside.first()), base);
+    QCOMPARE(after.size(), files.size() + 1);
 }
 
 // The channel is a socket file of mode 0700 beside the data: another user reaches it not even through
