@@ -433,7 +433,8 @@ void TestSingleInstance::anyRuntimeFolder_laterStartsHandOver()
     }
     std::unique_ptr<Tmpfs> mount;
     if (runtime == QLatin1String("read only") || runtime == QLatin1String("full")) {
-        mount = std::make_unique<Tmpfs>(runtimes.first(), runtime == QLatin1String("full") ? Tmpfs::Full : Tmpfs::ReadOnly);
+        mount =
+            std::make_unique<Tmpfs>(runtimes.first(), runtime == QLatin1String("full") ? Tmpfs::Full : Tmpfs::ReadOnly);
         if (!mount->Mounted())
             QSKIP("needs mounts of its own (root, CAP_SYS_ADMIN): permissions do not stop root");
     }
@@ -568,13 +569,17 @@ void TestSingleInstance::channel_reachedOnlyBySameUser()
     QVERIFY(QFile::setPermissions(data.dataFolder(), open));
     const auto connectAs = [&](const QStringList &user) {
         QProcess connect;
-        connect.start(user.isEmpty() ? python : setpriv,
-                      user + QStringList{python, QStringLiteral("-c"),
-                                         QStringLiteral("import socket,sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])"),
-                                         socket}.mid(user.isEmpty() ? 1 : 0));
-        return connect.waitForFinished(10000) && connect.exitStatus() == QProcess::NormalExit && connect.exitCode() == 0;
+        connect.start(
+            user.isEmpty() ? python : setpriv,
+            user + QStringList{python, QStringLiteral("-c"),
+                               QStringLiteral("import socket,sys; socket.socket(socket.AF_UNIX).connect(sys.argv[1])"),
+                               socket}
+                       .mid(user.isEmpty() ? 1 : 0));
+        return connect.waitForFinished(10000) && connect.exitStatus() == QProcess::NormalExit &&
+               connect.exitCode() == 0;
     };
-    QVERIFY(!connectAs({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")}));
+    QVERIFY(!connectAs(
+        {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")}));
     QVERIFY(connectAs({}));
     QCOMPARE(first.process.state(), QProcess::Running);
     QVERIFY(first.Stop());

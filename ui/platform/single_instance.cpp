@@ -63,8 +63,8 @@ QString SingleInstance::LockFileIn(const QString &dataFolder)
 
 SingleInstance::Start SingleInstance::Begin()
 {
-    // Beside the data. The folder made now rather than at the first save (with the case of its name as
-    // the data folder gives it) is empty at most: the close of the copy that owns it saves into it in any case.
+    // Beside the data. Made now rather than at the first save, the folder is at most empty for a while:
+    // the close of the copy that owns it saves into it in any case. Its name keeps the case it is given in.
     if (QDir().mkpath(m_folder)) {
         switch (LockOrHandOver(LockFileIn(m_folder))) {
         case Held::Locked:
@@ -97,7 +97,8 @@ SingleInstance::Start SingleInstance::Begin()
     if (const auto request = SingleInstancePlatform::Ask(m_folder, m_key)) {
         const QDeadlineTimer hung(kHungMs);
         SingleInstancePlatform::Request::Answer answer;
-        while ((answer = request->Wait(100)) == SingleInstancePlatform::Request::Answer::Waiting && !hung.hasExpired()) {
+        while ((answer = request->Wait(100)) == SingleInstancePlatform::Request::Answer::Waiting &&
+               !hung.hasExpired()) {
         }
         if (answer == SingleInstancePlatform::Request::Answer::Taken)
             return Start::HandedOver;
@@ -149,8 +150,7 @@ SingleInstance::Held SingleInstance::LockOrHandOver(const QString &lockFile)
 
 void SingleInstance::Listen()
 {
-    m_listener =
-        SingleInstancePlatform::Listen(m_folder, m_key, [this] { return m_handOver && m_handOver(); });
+    m_listener = SingleInstancePlatform::Listen(m_folder, m_key, [this] { return m_handOver && m_handOver(); });
 }
 
 void SingleInstance::SetHandOver(std::function<bool()> handOver)
