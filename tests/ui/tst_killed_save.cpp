@@ -79,13 +79,16 @@ struct Run
     pid_t pid() const { return pid_t(process.processId()); }
 };
 
-// Names of the files in the folder other than the two data files.
+// Names of the files in the folder other than the two data files, and the lock and the channel's socket
+// that the killed copy held there (the next start takes them over).
 QStringList OtherFiles(const TempDataFolder &data)
 {
     QStringList names = QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                           QDir::NoDotAndDotDot);
     names.removeOne(QStringLiteral("opisy.txt"));
     names.removeOne(QStringLiteral("conf.ini"));
+    names.removeOne(QStringLiteral("tolvan.lock"));
+    names.removeOne(QStringLiteral("tolvan.socket"));
     return names;
 }
 

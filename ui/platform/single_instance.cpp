@@ -29,15 +29,15 @@ QString CanonicalFolder(const QString &folder)
     const QString canonical = QFileInfo(existing).canonicalFilePath();
     if (!canonical.isEmpty())
         path = rest.isEmpty() ? canonical : QDir::cleanPath(canonical + u'/' + rest);
-#ifdef Q_OS_WIN
-    path = path.toLower(); // one folder, whatever the case it is written in
-#endif
     return path;
 }
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString &dataFolder) : m_key(KeyFor(dataFolder)) {}
+SingleInstance::SingleInstance(const QString &dataFolder)
+    : m_folder(CanonicalFolder(dataFolder)), m_key(KeyFor(dataFolder))
+{
+}
 
 SingleInstance::~SingleInstance()
 {
@@ -48,39 +48,89 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::KeyFor(const QString &dataFolder)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(CanonicalFolder(dataFolder).toUtf8(), QCryptographicHash::Sha256).toHex();
+    QString path = CanonicalFolder(dataFolder);
+#ifdef Q_OS_WIN
+    path = path.toLower(); // one folder, whatever the case it is written in
+#endif
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex();
     return QStringLiteral("tolvan-") + QString::fromLatin1(digest.left(24));
+}
+
+QString SingleInstance::LockFileIn(const QString &dataFolder)
+{
+    return QDir(dataFolder).filePath(QStringLiteral("tolvan.lock"));
 }
 
 SingleInstance::Start SingleInstance::Begin()
 {
+    // Beside the data. Made now rather than at the first save, the folder is at most empty for a while:
+    // the close of the copy that owns it saves into it in any case. Its name keeps the case it is given in.
+    if (QDir().mkpath(m_folder)) {
+        switch (LockOrHandOver(LockFileIn(m_folder))) {
+        case Held::Locked:
+            Listen();
+            return Start::First;
+        case Held::HandedOver:
+            return Start::HandedOver;
+        case Held::Hung:
+            return Start::Unlocked;
+        case Held::NoLock:
+            break;
+        }
+    }
+    // The data folder's place takes no lock (read only, full): a lock in the runtime folder still keeps
+    // the later starts there to this copy, which owns no file.
     const QString folder = SingleInstancePlatform::LockFolder();
-    QDir().mkpath(folder);
-    m_lock = std::make_unique<QLockFile>(folder + u'/' + m_key + QStringLiteral(".lock"));
+    if (!folder.isEmpty() && QDir().mkpath(folder)) {
+        switch (LockOrHandOver(folder + u'/' + m_key + QStringLiteral(".lock"))) {
+        case Held::Locked:
+            Listen();
+            return Start::Unlocked;
+        case Held::HandedOver:
+            return Start::HandedOver;
+        case Held::Hung:
+        case Held::NoLock:
+            return Start::Unlocked;
+        }
+    }
+    // No lock anywhere: a copy that listens still takes this start; without one, this copy runs owning no file.
+    if (const auto request = SingleInstancePlatform::Ask(m_folder, m_key)) {
+        const QDeadlineTimer hung(kHungMs);
+        SingleInstancePlatform::Request::Answer answer;
+        while ((answer = request->Wait(100)) == SingleInstancePlatform::Request::Answer::Waiting &&
+               !hung.hasExpired()) {
+        }
+        if (answer == SingleInstancePlatform::Request::Answer::Taken)
+            return Start::HandedOver;
+    }
+    return Start::Unlocked;
+}
+
+SingleInstance::Held SingleInstance::LockOrHandOver(const QString &lockFile)
+{
+    m_lock = std::make_unique<QLockFile>(lockFile);
     // A copy that runs for days keeps its lock; only one whose process is gone leaves a stale one.
     m_lock->setStaleLockTime(0);
 
     const QDeadlineTimer hung(kHungMs);
     std::unique_ptr<SingleInstancePlatform::Request> request;
     for (;;) {
-        if (m_lock->tryLock(0)) {
-            m_listener = SingleInstancePlatform::Listen(m_key, [this] { return m_handOver && m_handOver(); });
-            return Start::First;
-        }
+        if (m_lock->tryLock(0))
+            return Held::Locked;
         if (m_lock->error() != QLockFile::LockFailedError) {
-            // No lock can be made here: the program runs as if it were the only copy.
             m_lock.reset();
-            return Start::First;
+            return Held::NoLock;
         }
         // The copy holding the lock may have taken it a moment ago and not listen yet, or be closing
-        // and listen no more: either way this start asks again until it gets the lock.
+        // and listen no more, or have no channel at all: either way this start asks again until it gets
+        // the lock, or the copy has answered nothing for kHungMs.
         if (!request)
-            request = SingleInstancePlatform::Ask(m_key);
+            request = SingleInstancePlatform::Ask(m_folder, m_key);
         if (request) {
             switch (request->Wait(100)) {
             case SingleInstancePlatform::Request::Answer::Taken:
-                return Start::HandedOver;
+                m_lock.reset();
+                return Held::HandedOver;
             case SingleInstancePlatform::Request::Answer::Declined:
                 request.reset();
                 QThread::msleep(50);
@@ -93,9 +143,14 @@ SingleInstance::Start SingleInstance::Begin()
         }
         if (hung.hasExpired()) {
             m_lock.reset();
-            return Start::Unlocked;
+            return Held::Hung;
         }
     }
+}
+
+void SingleInstance::Listen()
+{
+    m_listener = SingleInstancePlatform::Listen(m_folder, m_key, [this] { return m_handOver && m_handOver(); });
 }
 
 void SingleInstance::SetHandOver(std::function<bool()> handOver)

@@ -3,7 +3,8 @@
 // request) and, when its window came to the front, releases the answer semaphore once, which that later
 // copy waits on. A declined request gets no answer: the later copy goes on waiting for the lock, which a
 // closing copy gives up as it ends. The running copy closes both at the start of its close, and a
-// semaphore nobody holds is gone, so a later start then finds no channel.
+// semaphore nobody holds is gone, so a later start then finds no channel. Not Qt's QLocalServer, as on
+// Unix: the Qt the Windows build ships is built without its network module.
 #include "ui/platform/single_instance.h"
 
 #include <QDir>
@@ -73,7 +74,10 @@ QString SingleInstancePlatform::LockFolder()
     return QDir::tempPath(); // per user on Windows
 }
 
-std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &key, std::function<bool()> handOver)
+// The semaphores are named in the user's session: a copy in another session over the same folder finds
+// the lock beside the data but no channel, and waits for the lock as for a copy that answers nothing.
+std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &, const QString &key,
+                                                        std::function<bool()> handOver)
 {
     const HANDLE request = ::CreateSemaphoreW(nullptr, 0, LONG_MAX, RequestName(key).c_str());
     if (!request)
@@ -86,7 +90,7 @@ std::unique_ptr<QObject> SingleInstancePlatform::Listen(const QString &key, std:
     return std::make_unique<SemaphoreListener>(request, answer, std::move(handOver));
 }
 
-std::unique_ptr<SingleInstancePlatform::Request> SingleInstancePlatform::Ask(const QString &key)
+std::unique_ptr<SingleInstancePlatform::Request> SingleInstancePlatform::Ask(const QString &, const QString &key)
 {
     const HANDLE request = ::OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, RequestName(key).c_str());
     if (!request)
