@@ -62,6 +62,18 @@ QByteArray TempDataFolder::readFile(const QString &name) const
 
 bool TempDataFolder::exists(const QString &name) const { return QFile::exists(dataFolder() + name); }
 
+QMap<QString, QByteArray> TempDataFolder::files() const
+{
+    QMap<QString, QByteArray> files;
+    const QStringList names =
+        QDir(dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (name != QLatin1String("tolvan.lock") && name != QLatin1String("tolvan.socket"))
+            files.insert(name, readFile(name));
+    }
+    return files;
+}
+
 QStringList unreadableKinds()
 {
     QStringList kinds{QStringLiteral("folder")};

@@ -25,6 +25,9 @@ public:
     void writeFile(const QString &name, const QByteArray &bytes) const;
     QByteArray readFile(const QString &name) const;
     bool exists(const QString &name) const;
+    // Every file of the data folder with its bytes, but for the program's own lock and channel
+    // (tolvan.lock, tolvan.socket), which a copy that ended without its close leaves behind.
+    QMap<QString, QByteArray> files() const;
 
 private:
     QTemporaryDir m_dir;

@@ -205,15 +205,6 @@ private:
     QByteArray m_output;
 };
 
-QMap<QString, QByteArray> DataFiles(const TempDataFolder &data)
-{
-    QMap<QString, QByteArray> files;
-    const QDir dir(data.dataFolder());
-    for (const QString &name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files.insert(name, data.readFile(name));
-    return files;
-}
-
 } // namespace
 
 void TestDisplayLoss::initTestCase()
@@ -265,7 +256,7 @@ void TestDisplayLoss::x11ServerGone_savesTheRun()
     // the text again, the option's key has been handled too.
     session.Keys({QStringLiteral("alt+s"), QStringLiteral("alt+c"), QStringLiteral("alt+p"), QStringLiteral("alt+k")});
     QVERIFY(session.ClipboardBecomes(QStringLiteral("nowy opis")));
-    QCOMPARE(DataFiles(data).value(QStringLiteral("opisy.txt")), kStartBase); // nothing saved so far
+    QCOMPARE(data.files().value(QStringLiteral("opisy.txt")), kStartBase); // nothing saved so far
 
     const auto pid = pid_t(session.tolvan.processId());
     if (stopAfterward) {
@@ -293,7 +284,7 @@ void TestDisplayLoss::x11ServerGone_savesTheRun()
     settings.replace("Clear=0", "Clear=1").replace("RowsCount=1\r\n0=\r\n1=\r\n", "RowsCount=0\r\n0=nowy opis\r\n");
     const QMap<QString, QByteArray> expected{{QStringLiteral("opisy.txt"), "nowy opis\r\n" + kStartBase},
                                              {QStringLiteral("conf.ini"), settings}};
-    QCOMPARE(DataFiles(data), expected);
+    QCOMPARE(data.files(), expected);
 }
 
 void TestDisplayLoss::compositorGone_savesTheRun_data()
@@ -329,7 +320,7 @@ void TestDisplayLoss::compositorGone_savesTheRun()
     QVERIFY(session.tolvan.exitCode() != 0);
     const QMap<QString, QByteArray> expected{{QStringLiteral("opisy.txt"), kStartBase},
                                              {QStringLiteral("conf.ini"), settings}};
-    QCOMPARE(DataFiles(data), expected);
+    QCOMPARE(data.files(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDisplayLoss)

@@ -250,8 +250,9 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
     QCOMPARE(others(), userNames);
     QVERIFY(userFilesKept());
 
-    // A save killed at the very rename that would put its file in place (strace kills the program at
-    // its first rename, the base's) leaves its temporary, whole.
+    // A save killed at the very rename that would put its file in place leaves its temporary, whole.
+    // strace kills the program at its second rename: the start's one renames the channel's socket into
+    // place, the close's first puts the base in place (the checks below fail if that order changes).
     const QByteArray baseBefore = data.readFile(QStringLiteral("opisy.txt"));
     const QByteArray settingsBefore = data.readFile(QStringLiteral("conf.ini"));
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
@@ -265,7 +266,7 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
         traced.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                               QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
-                              QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=1"), QStringLiteral(TOLVAN_EXE)});
+                              QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=2"), QStringLiteral(TOLVAN_EXE)});
         QVERIFY(traced.waitForStarted(20000));
         qint64 program = 0;
         QTRY_VERIFY_WITH_TIMEOUT((program = ChildOf(traced.processId())) != 0 && CatchesSignal(program, SIGTERM), 60000);

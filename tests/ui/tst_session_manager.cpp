@@ -328,16 +328,6 @@ private:
     }
 };
 
-// Every file of the data folder with its bytes.
-QMap<QString, QByteArray> DataFiles(const TempDataFolder &data)
-{
-    QMap<QString, QByteArray> files;
-    for (const QString &name :
-         QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        files.insert(name, data.readFile(name));
-    return files;
-}
-
 QMap<QString, QByteArray> Expected(const QByteArray &base, const QByteArray &settings)
 {
     return {{QStringLiteral("opisy.txt"), base}, {QStringLiteral("conf.ini"), settings}};
@@ -381,13 +371,13 @@ void TestSessionManager::checkpoint_savesAndWindowStays()
     QTRY_VERIFY_WITH_TIMEOUT(!tolvan.Window().isEmpty(), 30000);
     SessionManager::Client *client = manager.Registered();
     QVERIFY(tolvan.TypeAndPressOk(QStringLiteral("pierwszy")));
-    QCOMPARE(DataFiles(data), Expected(kStartBase, kStartSettings));
+    QCOMPARE(data.files(), Expected(kStartBase, kStartSettings));
 
     // A checkpoint: the run is saved, the window stays and answers.
     int saves = client->savesDone;
     SessionManager::SaveYourself(client, false);
     QVERIFY(WaitSaveDone(client, saves));
-    QCOMPARE(DataFiles(data), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
+    QCOMPARE(data.files(), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
     QTest::qWait(500);
     QCOMPARE(tolvan.process.state(), QProcess::Running);
     QVERIFY(tolvan.TypeAndPressOk(QStringLiteral("drugi")));
@@ -396,7 +386,7 @@ void TestSessionManager::checkpoint_savesAndWindowStays()
     saves = client->savesDone;
     SessionManager::SaveYourself(client, true);
     QVERIFY(WaitSaveDone(client, saves));
-    QCOMPARE(DataFiles(data), Expected("drugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("drugi")));
+    QCOMPARE(data.files(), Expected("drugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("drugi")));
     SessionManager::ShutdownCancelled(client);
     QTest::qWait(500);
     QCOMPARE(tolvan.process.state(), QProcess::Running);
@@ -406,7 +396,7 @@ void TestSessionManager::checkpoint_savesAndWindowStays()
     ::kill(pid_t(tolvan.process.processId()), SIGTERM);
     QVERIFY(tolvan.process.waitForFinished(20000));
     QCOMPARE(tolvan.process.exitCode(), 0);
-    QCOMPARE(DataFiles(data),
+    QCOMPARE(data.files(),
              Expected("trzeci\r\ndrugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("trzeci")));
 }
 
@@ -444,9 +434,9 @@ void TestSessionManager::sessionEnd_savesAndCloses()
     QCOMPARE(tolvan.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tolvan.process.exitCode(), 0);
     if (saveFirst)
-        QCOMPARE(DataFiles(data), Expected("drugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("drugi")));
+        QCOMPARE(data.files(), Expected("drugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("drugi")));
     else
-        QCOMPARE(DataFiles(data), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
+        QCOMPARE(data.files(), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
 }
 
 // libICE ends the program when the manager's connection breaks (its default I/O error handler calls
@@ -465,7 +455,7 @@ void TestSessionManager::managerGone_savesTheRun()
     SessionManager::Crash(manager.Registered());
     QVERIFY(tolvan.process.waitForFinished(20000));
     QCOMPARE(tolvan.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(DataFiles(data), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
+    QCOMPARE(data.files(), Expected("pierwszy\r\n" + kStartBase, SettingsWithDescription("pierwszy")));
 }
 
 // A base file that could not be read is never replaced: the run's base goes beside it, and a checkpoint
