@@ -2,10 +2,13 @@
 # A fresh Debian 12 (bookworm) machine as a chroot, to run CI where only what the project's scripts install
 # is present: mmdebstrap's apt variant (Essential packages and apt) with git and ca-certificates, from the
 # archive and security mirrors the machine's own apt uses. Needs root.
-#   scripts/ci/fresh_machine.sh [--root <folder>] [--new] [--clone <repository> [--branch <b>]] [command [args...]]
+#   scripts/ci/fresh_machine.sh [--root <folder>] [--new] [--clone <repository> [--branch <b>]]
+#                               [--copy <file> <folder in the chroot>]... [command [args...]]
 # --root    where the chroot is (default build-fresh12/root of this checkout); made when missing
 # --new     makes it anew even when it is there
 # --clone   puts a fresh `git clone` of the repository (a path of this machine or a URL) at /src/tolvan
+# --copy    puts a file of this machine into the chroot (the Windows build's Qt archive, which CI's machine
+#           has beside the checkout: --copy ../shared/windows/qt6.8-mingw64.tar.xz /src/shared/windows)
 # The command runs as root in /src/tolvan (/root when there is no clone) with a clean environment
 # (CI and TOLVAN_* are passed on), /proc, /sys and /dev of the machine, a /dev/shm and a login's
 # XDG_RUNTIME_DIR (/run/user/0) of its own. Without a command, it only makes the chroot (and the clone).
@@ -15,13 +18,15 @@ TOLVAN_ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$TOLVAN_ROOT/scripts/deps.sh"
 [ "$(id -u)" -eq 0 ] || { echo "fresh_machine.sh: needs root (mmdebstrap, chroot, mount)" >&2; exit 1; }
 
-root="$TOLVAN_ROOT/build-fresh12/root" new=0 clone="" branch=""
+root="$TOLVAN_ROOT/build-fresh12/root" new=0 clone="" branch="" copies=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --root) root="$(realpath -m "$2")"; shift 2 ;;
     --new) new=1; shift ;;
     --clone) clone="$2"; shift 2 ;;
     --branch) branch="$2"; shift 2 ;;
+    --copy) [ $# -ge 3 ] || { echo "fresh_machine.sh: --copy <file> <folder>" >&2; exit 2; }
+        copies+=("$2" "$3"); shift 3 ;;
     --) shift; break ;;
     -*) echo "fresh_machine.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -68,6 +73,11 @@ if [ -n "$clone" ]; then
     git clone -q ${branch:+--branch "$branch"} "$clone" "$root/src/tolvan"
     echo "--- cloned $clone at $(git -C "$root/src/tolvan" log -1 --format='%h %s')"
 fi
+
+for ((i = 0; i < ${#copies[@]}; i += 2)); do
+    mkdir -p "$root/${copies[i + 1]}"
+    cp "${copies[i]}" "$root/${copies[i + 1]}/"
+done
 
 [ $# -ge 1 ] || exit 0
 mount -t proc proc "$root/proc"
