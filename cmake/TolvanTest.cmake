@@ -1,10 +1,18 @@
 # What the tests of a sanitizer build (TOLVAN_SANITIZE) run with, also handed on to the programs they
 # start: leaks are checked at exit, undefined behaviour stops the process with a stack trace, and the
 # few leaks inside the uninstrumented system libraries are suppressed (see the file).
-set(TOLVAN_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+set(tolvan_asan_options "detect_leaks=1:check_initialization_order=1:strict_init_order=1")
+set(tolvan_ubsan_and_lsan_env
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+set(TOLVAN_SANITIZER_ENV "ASAN_OPTIONS=${tolvan_asan_options}" ${tolvan_ubsan_and_lsan_env})
+# The Wayland tests: Qt's wayland platform opens Mesa's EGL, whose driver keeps a block for the whole
+# process and is unloaded before the leak check, so the block's stack must reach a frame of Qt that
+# lsan.supp can name. Mesa is built without frame pointers: the exact (slower) unwinder on every
+# allocation, and room for the driver's frames under Qt's.
+set(TOLVAN_SANITIZER_WAYLAND_ENV
+    "ASAN_OPTIONS=${tolvan_asan_options}:fast_unwind_on_malloc=0:malloc_context_size=64"
+    ${tolvan_ubsan_and_lsan_env})
 
 # The tests that need a piece of a desktop: an X server, a Wayland compositor, a screen-reader bus, the
 # platform themes, the desktop's validators. TOLVAN_DESKTOP_TESTS decides what happens when one is missing:
@@ -162,6 +170,6 @@ function(tolvan_add_wayland_test)
     add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-weston.sh $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES LABELS wayland TIMEOUT 300)
     if(TOLVAN_SANITIZE)
-        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_ENV})
+        set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT ${TOLVAN_SANITIZER_WAYLAND_ENV})
     endif()
 endfunction()

@@ -34,6 +34,9 @@ done
 qt_archive="${TOLVAN_QT_MINGW:-$TOLVAN_ROOT/../shared/windows/qt6.8-mingw64.tar.xz}"
 [ -f "$qt_archive" ] || { echo "no Qt for Windows at $qt_archive (set TOLVAN_QT_MINGW)" >&2; exit 1; }
 qt_archive="$(cd "$(dirname "$qt_archive")" && pwd)/$(basename "$qt_archive")"
+# The archive's Qt version decides where the build runs, so xz is needed here, before anything else is
+# installed (a fresh Debian 12 has no xz-utils).
+tolvan_install_deps xz-utils
 qt_version="$(tar -xJOf "$qt_archive" --wildcards 'qt6-mingw/lib/cmake/Qt6/Qt6ConfigVersionImpl.cmake' |
     sed -n 's/^set(PACKAGE_VERSION "\([0-9.]*\)")/\1/p')"
 [ -n "$qt_version" ] || { echo "$qt_archive holds no qt6-mingw/ with Qt's CMake packages" >&2; exit 1; }
