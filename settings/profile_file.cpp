@@ -275,18 +275,6 @@ bool ProfileFile::FindKey(QByteArrayView section, QByteArrayView key, qsizetype 
     return true;
 }
 
-bool ProfileFile::HasSection(QByteArrayView section) const
-{
-    return FindSection(section) >= 0;
-}
-
-bool ProfileFile::HasKey(QByteArrayView section, QByteArrayView key) const
-{
-    qsizetype s = 0;
-    qsizetype l = 0;
-    return FindKey(section, key, s, l);
-}
-
 QByteArray ProfileFile::ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue) const
 {
     qsizetype s = 0;

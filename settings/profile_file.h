@@ -27,9 +27,6 @@ public:
     // Every line followed by CR LF.
     QByteArray ToBytes() const;
 
-    bool HasSection(QByteArrayView section) const;
-    bool HasKey(QByteArrayView section, QByteArrayView key) const;
-
     QByteArray ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue = {}) const;
     int ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const;
     bool ReadBool(QByteArrayView section, QByteArrayView key, bool defaultValue) const;

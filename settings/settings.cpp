@@ -67,20 +67,21 @@ Settings LoadSettings(const QString &path, bool *readInFull)
     if (readInFull)
         *readInFull = read.whole;
     const ProfileFile file(read.bytes);
+    // Each field's default is the record's own (settings.h): a missing or unreadable value keeps it.
     Settings s;
     // The window applies the fields in this order, so it is kept here too.
-    s.CopyToClipboard = file.ReadBool("Settings", "CopyToClipboard", true);
-    s.AddToBase = file.ReadBool("Settings", "AddToBase", true);
-    s.CloseAfterOK = file.ReadBool("Settings", "CloseAfterOK", false);
-    s.CharsLimit = file.ReadBool("Settings", "CharsLimit", true);
-    s.Clear = file.ReadBool("Settings", "Clear", false);
-    s.LastString = file.ReadString("Char", "LastString");
-    s.LastIndex = file.ReadInteger("Char", "LastIndex", -1);
-    s.Left = file.ReadInteger("Position", "Left", 200);
-    s.Top = file.ReadInteger("Position", "Top", 200);
-    s.LastStatus = file.ReadString("Status", "LastStatus");
-    s.Limit = file.ReadBool("Settings", "Limit", true);
-    s.Rows = ReadRows(file, file.ReadInteger("Status", "RowsCount", 1));
+    s.CopyToClipboard = file.ReadBool("Settings", "CopyToClipboard", s.CopyToClipboard);
+    s.AddToBase = file.ReadBool("Settings", "AddToBase", s.AddToBase);
+    s.CloseAfterOK = file.ReadBool("Settings", "CloseAfterOK", s.CloseAfterOK);
+    s.CharsLimit = file.ReadBool("Settings", "CharsLimit", s.CharsLimit);
+    s.Clear = file.ReadBool("Settings", "Clear", s.Clear);
+    s.LastString = file.ReadString("Char", "LastString", s.LastString);
+    s.LastIndex = file.ReadInteger("Char", "LastIndex", s.LastIndex);
+    s.Left = file.ReadInteger("Position", "Left", s.Left);
+    s.Top = file.ReadInteger("Position", "Top", s.Top);
+    s.LastStatus = file.ReadString("Status", "LastStatus", s.LastStatus);
+    s.Limit = file.ReadBool("Settings", "Limit", s.Limit);
+    s.Rows = ReadRows(file, file.ReadInteger("Status", "RowsCount", int(s.Rows.size()) - 1));
     return s;
 }
 

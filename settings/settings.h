@@ -5,7 +5,8 @@
 #include <QList>
 #include <QString>
 
-// The settings record: one field per key of conf.ini. Strings are Windows-1250 bytes.
+// The settings record: one field per key of conf.ini, each with its default (what a missing or unreadable
+// value gives). Strings are Windows-1250 bytes.
 struct Settings
 {
     bool CopyToClipboard = true;

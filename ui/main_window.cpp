@@ -155,9 +155,9 @@ void TForm1::ConnectEvents()
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
 
-    connect(ComboBox2, &QComboBox::activated, this, [this] { ComboBox2Change(); });
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connect(sbZnak, &QToolButton::clicked, this, [this] { ComboBox1Change(); });
+    connect(ComboBox2, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+    connect(ComboBox1, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(sbZnak, &QToolButton::clicked, this, &TForm1::ComboBox1Change);
 
     // The list's handlers run inside its calls, per entry, in order; ListView1Edited changes the text
     // the list stores after it.
@@ -187,7 +187,7 @@ void TForm1::ConnectEvents()
 
     // Check boxes and radio buttons run their handlers on every change of state, by the user or by
     // the program, enabled or not; a radio button only for the one that becomes checked.
-    connect(cbLimit, &QCheckBox::toggled, this, [this] { cbLimitClick(); });
+    connect(cbLimit, &QCheckBox::toggled, this, &TForm1::cbLimitClick);
     connect(rbGG, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             rbGGClick();

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -43,11 +42,8 @@ void TForm1::FormCreate()
     cbClean->setChecked(s.Clear);
     sbZnak->setText(DecodeText(s.LastString));
     NameCharacterButton();
-    {
-        // Choosing an item by program inserts nothing.
-        const QSignalBlocker blocker(ComboBox1);
-        ComboBox1->setCurrentIndex(s.LastIndex >= 0 && s.LastIndex < ComboBox1->count() ? s.LastIndex : -1);
-    }
+    // Choosing an item by program inserts nothing: the palette inserts on the user's activation only.
+    ComboBox1->setCurrentIndex(s.LastIndex >= 0 && s.LastIndex < ComboBox1->count() ? s.LastIndex : -1);
     m_startPosition = QPoint(s.Left, s.Top);
     m_placedPosition = pos();
     if (PlatformPlacesWindows()) {
@@ -63,10 +59,8 @@ void TForm1::FormCreate()
     // as nothing is shown before the window is.
     Memo1->AddLines(s.Rows);
 
-    if (const int index = ComboBox1->findText(sbZnak->text(), Qt::MatchExactly); index >= 0) {
-        const QSignalBlocker blocker(ComboBox1);
+    if (const int index = ComboBox1->findText(sbZnak->text(), Qt::MatchExactly); index >= 0)
         ComboBox1->setCurrentIndex(index);
-    }
     cbLimitClick();
     SetPanels(StartCounters(Memo1->LineCount()));
     Label12->setCursor(Qt::PointingHandCursor);

@@ -2,6 +2,16 @@
 
 #include <QtTest>
 
+namespace {
+
+// Whether the file holds the key: read with a default that no value in these tests is.
+bool HasKey(const ProfileFile &file, QByteArrayView section, QByteArrayView key)
+{
+    return file.ReadString(section, key, "\x01missing") != "\x01missing";
+}
+
+} // namespace
+
 class TestProfileFile : public QObject
 {
     Q_OBJECT
@@ -140,8 +150,8 @@ void TestProfileFile::names_matchInAnyLetterCase()
     QCOMPARE(file.ReadInteger("Settings", "Left", 0), 5);
     QCOMPARE(file.ReadInteger("SETTINGS", "left", 0), 5);
     QCOMPARE(file.ReadInteger("Spaced", "k", 0), 1);
-    QVERIFY(!file.HasKey("Settings", "Top"));
-    QVERIFY(!file.HasKey("Other", "Left"));
+    QVERIFY(!HasKey(file, "Settings", "Top"));
+    QVERIFY(!HasKey(file, "Other", "Left"));
     QCOMPARE(file.ReadString("Other", "Left", "d"), QByteArray("d"));
 }
 
@@ -193,7 +203,7 @@ void TestProfileFile::eraseSection_removesHeaderAndLines()
 {
     ProfileFile file("top\r\n[Status]\r\n0=a\r\n; c\r\n\r\n[Keep]\r\nk=1\r\n[STATUS]\r\n1=b\r\n");
     file.EraseSection("status");
-    QVERIFY(!file.HasSection("Status"));
+    QVERIFY(!file.ToBytes().toLower().contains("[status]"));
     QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n"));
     file.WriteInteger("Status", "RowsCount", -1);
     QCOMPARE(file.ToBytes(), QByteArray("top\r\n[Keep]\r\nk=1\r\n[Status]\r\nRowsCount=-1\r\n"));
@@ -223,7 +233,7 @@ void TestProfileFile::repeatedSections_firstHolderOfEachKey()
     QFETCH(QByteArray, expected);
     const ProfileFile file(kRepeated);
     QCOMPARE(file.ReadString(section, key, "default"), expected);
-    QCOMPARE(file.HasKey(section, key), expected != "default");
+    QCOMPARE(HasKey(file, section, key), expected != "default");
     const QHash<QByteArray, QByteArray> values = file.ReadSectionValues(section);
     QCOMPARE(values.value(key.toLower(), "default"), expected);
 }
@@ -249,7 +259,7 @@ void TestProfileFile::eraseThenWrite_findsSectionsThatMoved()
                      "[Z]\r\nk=z1\r\n[STATUS]\r\n[z]\r\nm=z2\r\n");
     file.EraseSection("Status");
     file.EraseSection("Missing");
-    QVERIFY(!file.HasSection("status"));
+    QVERIFY(!file.ToBytes().toLower().contains("[status]"));
     QCOMPARE(file.ReadString("X", "k"), QByteArray("x"));
     QCOMPARE(file.ReadString("y", "K"), QByteArray("y"));
     QCOMPARE(file.ReadString("Z", "k"), QByteArray("z1"));
@@ -293,7 +303,7 @@ void TestProfileFile::sectionOfManyKeys_readAndWrittenAsFew()
     ProfileFile file("[Status]\r\n" + lines + "row0=second\r\n; c\r\n\r\n\r\n[Next]\r\nrow0=next\r\n");
     for (int k = 0; k < keys; ++k)
         QCOMPARE(file.ReadString("status", "ROW" + QByteArray::number(k)), "v" + QByteArray::number(k));
-    QVERIFY(!file.HasKey("Status", "Row" + QByteArray::number(keys)));
+    QVERIFY(!HasKey(file, "Status", "Row" + QByteArray::number(keys)));
     file.WriteString("Status", "row0", "first");
     file.WriteString("Status", "New1", "a");
     file.WriteString("Status", "New2", "b");
