@@ -62,6 +62,14 @@ QByteArray TempDataFolder::readFile(const QString &name) const
 
 bool TempDataFolder::exists(const QString &name) const { return QFile::exists(dataFolder() + name); }
 
+QProcessEnvironment TempDataFolder::programEnvironment(const QString &platform) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    return env;
+}
+
 QMap<QString, QByteArray> TempDataFolder::files() const
 {
     QMap<QString, QByteArray> files;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,6 +29,9 @@ public:
     // Every file of the data folder with its bytes, but for the program's own lock and channel
     // (tolvan.lock, tolvan.socket), which a copy that ended without its close leaves behind.
     QMap<QString, QByteArray> files() const;
+    // The environment for starting the built program over this folder: this process's, with the folder
+    // as XDG_CONFIG_HOME and the given Qt platform.
+    QProcessEnvironment programEnvironment(const QString &platform = QStringLiteral("offscreen")) const;
 
 private:
     QTemporaryDir m_dir;

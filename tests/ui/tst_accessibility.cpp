@@ -44,13 +44,6 @@ void CollectUnnamed(QAccessibleInterface *iface, QStringList &unnamed)
             CollectUnnamed(child, unnamed);
 }
 
-void ClickTab(TForm1 *form, int index)
-{
-    QTabBar *bar = form->PageControl1->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QTRY_COMPARE(form->PageControl1->currentIndex(), index);
-}
-
 // A screen reader starts (Qt's accessibility is told that one listens) and stops at the end.
 class Listening
 {
@@ -64,13 +57,7 @@ TForm1 *StartOnBase(Window &w, int entries)
     QList<QByteArray> base;
     for (int i = 0; i < entries; ++i)
         base << "opis " + QByteArray::number(i);
-    w.data.writeFile(u"opisy.txt"_s, BaseFile(base));
-    TForm1 *f = w.Start();
-    // Alt+B, as the user reaches the base tab; its list gets the focus.
-    QTest::keyClick(f->windowHandle(), Qt::Key_B, Qt::AltModifier);
-    if (!QTest::qWaitFor([f] { return f->ListView1->hasFocus(); }))
-        qWarning("the list did not get the focus");
-    return f;
+    return StartOnBase(w, base);
 }
 
 void ClickRow(TForm1 *f, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -135,7 +122,7 @@ void TestAccessibility::everyFocusableControlNamed_onEveryTab()
     Type(f->Memo1, u"raz\ndwa"_s);
     Click(f->Button6);
     for (int tab = 0; tab < f->PageControl1->count(); ++tab) {
-        ClickTab(f, tab);
+        ClickTab(f, f->PageControl1->widget(tab));
         QWidget *page = f->PageControl1->widget(tab);
         QStringList unnamed;
         if (Accessible(page)->text(QAccessible::Name).isEmpty())

@@ -282,9 +282,7 @@ void ShowPage(TForm1 *form, QWidget *page)
 {
     if (page == form)
         return;
-    QTabBar *bar = form->PageControl1->tabBar();
-    const int index = form->PageControl1->indexOf(page);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    ClickTab(form, page);
     QCOMPARE(form->PageControl1->currentWidget(), page);
     // No control's focus frame over a caption.
     form->setFocus(Qt::OtherFocusReason);

@@ -12,19 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Starts the window over a base file holding the entries and puts the keyboard focus into the list
-// on the base tab.
-TForm1 *StartOnBase(Window &w, const QList<QByteArray> &entries)
-{
-    w.data.writeFile(u"opisy.txt"_s, BaseFile(entries));
-    TForm1 *f = w.Start();
-    ShowTab(f, f->TabSheet2);
-    f->ListView1->setFocus(Qt::OtherFocusReason);
-    if (!QTest::qWaitFor([f] { return f->ListView1->hasFocus(); }))
-        qWarning("the list did not get the focus");
-    return f;
-}
-
 QList<QByteArray> Numbered(int n)
 {
     QList<QByteArray> entries;
@@ -754,7 +741,7 @@ void TestBaseTab::tabEnter_focusesList()
     Window w;
     TForm1 *f = w.Start();
     QCOMPARE(QApplication::focusWidget(), f->Memo1);
-    ShowTab(f, f->TabSheet2);
+    ClickTab(f, f->TabSheet2);
     QTRY_COMPARE(QApplication::focusWidget(), f->ListView1);
 
     // Moving inside the tab keeps where the focus goes.

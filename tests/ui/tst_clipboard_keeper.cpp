@@ -251,10 +251,7 @@ void TestClipboardKeeper::cleanup()
 void TestClipboardKeeper::startTolvan(const TempDataFolder &data)
 {
     m_tolvan = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_tolvan->setProcessEnvironment(env);
+    m_tolvan->setProcessEnvironment(data.programEnvironment(QStringLiteral("xcb")));
     m_tolvan->start(QStringLiteral(TOLVAN_EXE), {});
     QVERIFY2(m_tolvan->waitForStarted(), qPrintable(m_tolvan->errorString()));
     const QByteArray window = Run(QStringLiteral("xdotool"),

@@ -55,10 +55,7 @@ struct Run
 
     explicit Run(const TempDataFolder &data)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(data.programEnvironment());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(TOLVAN_EXE), {});
     }
@@ -259,10 +256,7 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
     QVERIFY2(!strace.isEmpty(), "strace (scripts/deps.sh installs it)");
     {
         QProcess traced;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        traced.setProcessEnvironment(env);
+        traced.setProcessEnvironment(data.programEnvironment());
         traced.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
                               QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),

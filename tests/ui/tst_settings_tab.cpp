@@ -29,7 +29,7 @@ TForm1 *StartWithTlen(Window &w, const QByteArray &description)
     TForm1 *f = w.Start();
     f->rbTlen->click();
     f->Memo1->SetText(description);
-    ShowTab(f, f->TabSheet3);
+    ClickTab(f, f->TabSheet3);
     return f;
 }
 
@@ -87,7 +87,7 @@ void TestSettingsTab::uncheckLimit_removesMaximum()
     TForm1 *f = w.Start();
     f->Memo1->SetText(QByteArray(50, 'c'));
     f->Edit1->SetText("kept");
-    ShowTab(f, f->TabSheet3);
+    ClickTab(f, f->TabSheet3);
     const QString panel1 = f->PanelText(1);
 
     Click(f->cbLimit);
@@ -102,7 +102,7 @@ void TestSettingsTab::uncheckLimit_removesMaximum()
     QCOMPARE(f->Edit1->Text(), QByteArray("kept"));
 
     // Longer descriptions can be typed now; the counters drop the maximum.
-    ShowTab(f, f->TabSheet1);
+    ClickTab(f, f->TabSheet1);
     f->Memo1->moveCursor(QTextCursor::End);
     Type(f->Memo1, QString(70, u'd'));
     QCOMPARE(f->Memo1->Length(), 120);
@@ -116,7 +116,7 @@ void TestSettingsTab::recheckLimit_cutsAt70()
     TForm1 *f = w.Start();
     f->cbLimit->click();
     f->Memo1->SetText(QByteArray(120, 'e'));
-    ShowTab(f, f->TabSheet3);
+    ClickTab(f, f->TabSheet3);
 
     Click(f->cbLimit);
 

@@ -40,10 +40,7 @@ void TestSignalClose::stopSignal_savesBaseAndSettings()
     data.writeFile(QStringLiteral("conf.ini"), "[Position]\r\nLeft=50\r\nTop=60\r\n[Status]\r\nRowsCount=0\r\n0=opis\r\n");
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(data.programEnvironment());
     // What the program prints (a sanitizer's report among it) shows in this test's output.
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(TOLVAN_EXE), {});
@@ -91,10 +88,7 @@ void TestSignalClose::dataFilesNoRegularFiles_startDoesNotWait()
     QVERIFY(makeUnreadable(settings, QStringLiteral("FIFO")));
 
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), data.configHome());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(data.programEnvironment());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QStringLiteral(TOLVAN_EXE), {});
     QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));

@@ -34,12 +34,6 @@ void Click(QWidget *widget)
     ClickAt(widget, widget->rect().center());
 }
 
-void ClickTab(TForm1 *f, QWidget *page)
-{
-    QTabBar *bar = f->PageControl1->tabBar();
-    ClickAt(bar, bar->tabRect(f->PageControl1->indexOf(page)).center());
-}
-
 void ClickRow(TForm1 *f, int row)
 {
     ClickAt(f->ListView1->viewport(), f->ListView1->visualRect(f->ListView1->model()->index(row, 0)).center());

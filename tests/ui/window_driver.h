@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -81,7 +82,14 @@ inline void Type(QWidget *widget, const QString &text)
 
 inline void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-inline void ShowTab(TForm1 *form, QWidget *tab) { form->PageControl1->setCurrentWidget(tab); }
+// Shows the page as the user does: a click on its tab.
+inline void ClickTab(TForm1 *form, QWidget *page)
+{
+    QTabBar *bar = form->PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(form->PageControl1->indexOf(page)).center());
+    if (!QTest::qWaitFor([form, page] { return form->PageControl1->currentWidget() == page; }))
+        qWarning("the tab was not shown");
+}
 
 // A base file holding the entries, as the program writes it.
 inline QByteArray BaseFile(const QList<QByteArray> &entries)
@@ -90,6 +98,18 @@ inline QByteArray BaseFile(const QList<QByteArray> &entries)
     for (QByteArray entry : entries)
         file += entry.replace('\n', '\xA0') + "\r\n";
     return file;
+}
+
+// Starts the window over a base file holding the entries and goes to the base tab with Alt+B, as the
+// user does; the list there gets the keyboard focus.
+inline TForm1 *StartOnBase(Window &w, const QList<QByteArray> &entries)
+{
+    w.data.writeFile(QStringLiteral("opisy.txt"), BaseFile(entries));
+    TForm1 *f = w.Start();
+    QTest::keyClick(f->windowHandle(), Qt::Key_B, Qt::AltModifier);
+    if (!QTest::qWaitFor([f] { return f->ListView1->hasFocus(); }))
+        qWarning("the list did not get the focus");
+    return f;
 }
 
 // The base as a list of entries, top first.
