@@ -61,6 +61,9 @@ void TestSaveFile::save_removesOnlyLeftoversOfItsOwnSaves()
 
 void TestSaveFile::save_throughLink_replacesTheFileItLeadsTo()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("QFile::link makes a shortcut (.lnk) on Windows, which no save follows");
+#endif
     TempDataFolder data;
     data.writeFile(QStringLiteral("real.txt"), "stary\r\n");
     const QString link = data.dataFolder() + QStringLiteral("opisy.txt");
