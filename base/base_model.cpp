@@ -255,7 +255,7 @@ BaseSearch::BaseSearch(const QByteArray &text) : m_folded(text.size(), Qt::Unini
     std::transform(text.cbegin(), text.cend(), m_folded.begin(), AsciiLower);
 }
 
-bool BaseSearch::Matches(const QByteArray &entry) const
+bool BaseSearch::Matches(QByteArrayView entry) const
 {
     const qsizetype n = m_folded.size();
     if (n == 0 || entry.size() < n)

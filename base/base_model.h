@@ -2,8 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
-
 
 struct BaseModelItem
 {
@@ -30,6 +30,8 @@ public:
 
     int Count() const { return int(m_items.size()); }
     QByteArray Entry(int index) const; // empty out of range
+    // The entry's bytes without a copy (no reference taken), valid until the base changes; in range only.
+    QByteArrayView EntryView(int index) const { return m_items.at(index).text; }
     QList<QByteArray> Entries() const;
     void SetEntry(int index, const QByteArray &text); // dataChanged, also for an equal text
     // Inserts a new, unselected entry at index (clamped; Count() appends).
@@ -88,7 +90,7 @@ public:
     BaseSearch &operator=(const BaseSearch &) = delete;
 
     bool IsEmpty() const { return m_folded.isEmpty(); }
-    bool Matches(const QByteArray &entry) const; // false for an empty text
+    bool Matches(QByteArrayView entry) const; // false for an empty text
 
 private:
     QByteArray m_folded;

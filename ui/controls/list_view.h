@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <climits>
+#include <functional>
 
 class ListReaderBridge;
 
@@ -29,6 +30,11 @@ class ListReaderBridge;
 // key that is one of their shortcuts goes to them before the editor or the list sees it, and
 // shortcutKeyPressed() comes first, so that a handler can enable or disable them. A key of a disabled
 // action is used up all the same.
+//
+// A gesture that changes many entries' selected flags at once (SelectEntries, a pick or a Shift range that
+// deselects the rest) raises those per-entry events by default. With SetOnePass(true), the owner that
+// handles selectedMany() takes over: the flags change in one pass, the list repaints once, and
+// selectedMany() stands for the change() and selectItem() the entries would have raised.
 //
 // Qt's current index is the focused entry at once; what a screen reader reads besides (Qt's selection
 // model, the accessibility events) follows once a gesture is over (ListReaderBridge).
@@ -55,6 +61,11 @@ public:
 
     bool Selected(int index) const { return m_base->Selected(index); }
     void SetSelected(int index, bool selected);
+    // Sets the selected flag of every entry from `from` to `to` that matches accepts (every one without
+    // it), in index order, as SetSelected on each would; in one pass when SetOnePass is on.
+    void SelectEntries(int from, int to, bool selected, const std::function<bool(int)> &matches = {});
+    void SetOnePass(bool onePass) { m_onePass = onePass; }
+    bool OnePass() const { return m_onePass; }
     int SelCount() const { return m_base->SelCount(); }
     int FirstSelected() const { return m_base->FirstSelected(); } // -1 when none
     int ItemFocused() const { return m_base->Focused(); }         // -1 when none
@@ -74,6 +85,10 @@ public:
 signals:
     void change(int index);
     void selectItem(int index, bool selected);
+    // One-pass mode: count entries' selected flags flipped to `selected`, in index order, the first of them
+    // at first; before is the selected count before the first flipped. Raised in place of their change()
+    // and selectItem(), after the last flag changed.
+    void selectedMany(int first, int count, bool selected, int before);
     void editing(int index);               // the in-place editor is about to open
     void edited(int index, QByteArray &s); // the user accepted an edit; s is stored after the handlers
     void shortcutKeyPressed();             // one of the actions' keys, before the action sees it
@@ -100,6 +115,9 @@ private:
     void StoreFocus(int index);
     void SyncCurrent();
     void DeselectAllBut(int keep, int lo = INT_MAX, int hi = INT_MIN);
+    // One-pass mode's end of a pass: the reader is told of the first flipped rows, the rows are repainted,
+    // selectedMany() raised.
+    class Pass;
     void SelectOnly(int index);
     void SelectRange(int from, int to, bool clearOthers);
     void FocusAndSelect(int index, bool selected);
@@ -112,4 +130,5 @@ private:
     bool m_focusByClick = false;     // the press that brought the focus into the list
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_editIndex;
+    bool m_onePass = false;
 };
