@@ -2,8 +2,14 @@
 
 #include "text/codec.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -263,14 +269,42 @@ bool BaseSearch::Matches(QByteArrayView entry) const
     const char *const needle = m_folded.constData();
     const char first = needle[0];
     const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
-    const char *const last = entry.constData() + (entry.size() - n); // the last place a match can begin
-    for (const char *p = entry.constData(); p <= last; ++p) {
-        if (*p != first && *p != firstUpper)
-            continue;
+    const char *const text = entry.data();
+    const qsizetype last = entry.size() - n; // the last place a match can begin
+    const auto matchesAt = [&](qsizetype at) {
         qsizetype i = 1;
-        while (i < n && AsciiLower(p[i]) == needle[i])
+        while (i < n && AsciiLower(text[at + i]) == needle[i])
             ++i;
-        if (i == n)
+        return i == n;
+    };
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // The places that hold the first letter in either case, 16 at a time (the rest of the text is
+    // compared only there): a search that finds nothing costs about a pass over the bytes.
+    const __m128i lower = _mm_set1_epi8(first);
+    const __m128i upper = _mm_set1_epi8(firstUpper);
+    const auto candidates = [&](qsizetype from) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lower), _mm_cmpeq_epi8(v, upper))));
+    };
+    for (; at + 16 <= last + 1; at += 16) {
+        for (unsigned mask = candidates(at); mask; mask &= mask - 1) {
+            if (matchesAt(at + qCountTrailingZeroBits(mask)))
+                return true;
+        }
+    }
+    // The places left, in 16 bytes that end where the entry does, those looked at already masked out.
+    if (at <= last && last + 1 >= 16) {
+        const qsizetype from = last + 1 - 16;
+        for (unsigned mask = candidates(from) & (0xFFFFu << (at - from)); mask; mask &= mask - 1) {
+            if (matchesAt(from + qCountTrailingZeroBits(mask)))
+                return true;
+        }
+        return false;
+    }
+#endif
+    for (; at <= last; ++at) {
+        if ((text[at] == first || text[at] == firstUpper) && matchesAt(at))
             return true;
     }
     return false;
