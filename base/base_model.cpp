@@ -103,6 +103,33 @@ void BaseModel::Remove(int index)
     endRemoveRows();
 }
 
+int BaseModel::Move(int from, int to)
+{
+    if (from < 0 || from >= Count())
+        return -1;
+    to = qBound(0, to, Count());
+    const int landed = to <= from ? to : to - 1;
+    const int lo = qMin(from, landed);
+    const int hi = qMax(from, landed);
+    Item moved = std::move(m_items[from]);
+    if (moved.selected)
+        --m_selCount;
+    moved.selected = false;
+    // The entries between close up over its place, as the removal would close them up.
+    if (landed < from)
+        std::move_backward(m_items.begin() + landed, m_items.begin() + from, m_items.begin() + from + 1);
+    else
+        std::move(m_items.begin() + from + 1, m_items.begin() + landed + 1, m_items.begin() + from);
+    m_items[landed] = std::move(moved);
+    if (m_focused == from)
+        m_focused = -1;
+    else if (m_focused >= lo && m_focused <= hi)
+        m_focused += landed < from ? 1 : -1;
+    m_firstSelHint = qMin(m_firstSelHint, lo);
+    emit dataChanged(index(lo), index(hi), {Qt::DisplayRole});
+    return landed;
+}
+
 void BaseModel::RemoveSelected()
 {
     if (m_selCount == 0)

@@ -39,6 +39,11 @@ public:
     // Appends many entries as one insertion (loading a file): views hear of one range.
     void Append(QList<QByteArray> texts);
     void Remove(int index);
+    // What inserting a copy of the entry at from at index to (counted before the insertion) and then
+    // removing the entry would leave, without a change of the row count: the entries between move by one
+    // place with their flags and focus, the moved one lands unselected and unfocused, and views hear of one
+    // range of changed rows. Returns the index it landed at.
+    int Move(int from, int to);
     // Removes every selected entry in one pass (as removing them one by one from the last would),
     // telling views by one reset.
     void RemoveSelected();

@@ -193,7 +193,8 @@ void BM_PlainMillionPickAfterSelectAll(benchmark::State &state)
     }
 }
 
-// Row 2 goes below row 3, as Ctrl+Down moves an entry.
+// Row 2 goes below row 3, as Ctrl+Down moves an entry: arg 0, the two rows' texts change places
+// (setData); arg 1, Qt's own row move (moveRows), after which the view lays out every row again.
 void BM_PlainMillionMove(benchmark::State &state)
 {
     Plain &plain = Million();
@@ -202,10 +203,16 @@ void BM_PlainMillionMove(benchmark::State &state)
         Click(plain.view.viewport(), RowCentre(plain, 2));
         QApplication::processEvents();
         state.ResumeTiming();
-        if (!plain.model.moveRows(QModelIndex(), 2, 1, QModelIndex(), 4))
+        if (state.range(0) == 0) {
+            const QVariant two = plain.model.index(2).data();
+            plain.model.setData(plain.model.index(2), plain.model.index(3).data());
+            plain.model.setData(plain.model.index(3), two);
+        } else if (!plain.model.moveRows(QModelIndex(), 2, 1, QModelIndex(), 4)) {
             state.SkipWithError("not moved");
+        }
         QApplication::processEvents();
     }
+    state.SetLabel(state.range(0) == 0 ? "two rows' texts" : "moveRows");
 }
 
 // memmem over the base file's bytes: arg 0 finds "o" in every line (each search from the next line on),
@@ -240,5 +247,5 @@ BENCHMARK(BM_PlainRemoveAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainSelectMatching)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainMillionSelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainMillionPickAfterSelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_PlainMillionMove)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainMillionMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PlainMillionMemmem)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -60,9 +60,7 @@ void MoveEntry(TListView *list, int firstSelected, int to)
     int from = list->ItemFocused();
     if (from < 0)
         from = firstSelected;
-    const QByteArray caption = list->Caption(from);
-    list->Insert(to, caption);
-    list->Delete(from >= to ? from + 1 : from);
+    list->MoveEntry(from, to);
 }
 
 } // namespace

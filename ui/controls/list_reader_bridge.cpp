@@ -73,6 +73,12 @@ void ListReaderBridge::RowsChanged()
     Schedule();
 }
 
+void ListReaderBridge::RowsMoved()
+{
+    m_selectionStale = true;
+    RowsChanged();
+}
+
 void ListReaderBridge::Reset()
 {
     m_selectionStale = true;

@@ -23,6 +23,8 @@ public:
     void SetBase(const BaseModel *base);
     void SelectionChanged(int row); // an entry's selected flag flipped
     void FocusChanged();            // the focused entry is told, also when it is the one told last
+    // Entries changed places without a change of the row count: Qt's selection model does not follow.
+    void RowsMoved();
     // Now, for Qt's own use of its selection model (its edit triggers).
     void SyncSelection();
 

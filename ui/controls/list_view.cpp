@@ -226,6 +226,13 @@ void TListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int e
     QListView::rowsAboutToBeRemoved(parent, start, end);
 }
 
+// QListView lays every row out again on any change of a row's data (a million rows: 25 ms); a row's size
+// here never depends on its text (uniform rows, as wide as the list), so the changed rows are only drawn.
+void TListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void TListView::reset()
 {
     QListView::reset();
@@ -309,6 +316,34 @@ void TListView::SetSelected(int index, bool selected)
     RepaintRow(index);
     emit change(index);
     emit selectItem(index, selected);
+}
+
+void TListView::MoveEntry(int from, int to)
+{
+    if (from < 0 || from >= Count())
+        return;
+    const int landed = qBound(0, to, Count()) <= from ? qBound(0, to, Count()) : qBound(0, to, Count()) - 1;
+    const int lo = std::min(from, landed);
+    const int hi = std::max(from, landed);
+    // An editor open on a row between stays with its entry only through a real insertion and removal.
+    if (m_editIndex.isValid() && m_editIndex.row() >= lo && m_editIndex.row() <= hi) {
+        Insert(to, Caption(from));
+        Delete(from >= to ? from + 1 : from);
+        return;
+    }
+    // Where the anchor of Shift and a pending slow click would have gone with their entries.
+    const auto follow = [&](QPersistentModelIndex &index) {
+        const int row = index.isValid() ? index.row() : -1;
+        if (row == from)
+            index = QPersistentModelIndex();
+        else if (row >= lo && row <= hi)
+            index = m_base->index(row + (landed < from ? 1 : -1));
+    };
+    follow(m_anchor);
+    follow(m_pressed);
+    m_base->Move(from, to);
+    SyncCurrent();
+    m_bridge->RowsMoved();
 }
 
 // Qt's current index is the focused entry, for its edit triggers and its keyboard moves. Quietly: the

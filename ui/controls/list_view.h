@@ -54,6 +54,9 @@ public:
     void SetCaption(int index, const QByteArray &caption) { m_base->SetEntry(index, caption); } // change()
     void Insert(int index, QByteArray caption) { m_base->Insert(index, std::move(caption)); }   // change()
     void Delete(int index) { m_base->Remove(index); }
+    // As Insert(to, Caption(from)) and then Delete of the entry at from (raising change() once): the rows
+    // between change their contents, their count stays, and nothing is laid out again.
+    void MoveEntry(int from, int to);
     // Removes every selected entry in one pass (as deleting them one by one from the last to the first,
     // which raises nothing).
     void DeleteSelected() { m_base->RemoveSelected(); }
@@ -102,6 +105,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void reset() override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
