@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <QtAlgorithms>
 
@@ -26,13 +27,11 @@ namespace {
 constexpr int BlockSize = 64;
 using StopMask = quint64;
 
-template <typename Char>
-constexpr bool TurnsNoBreakSpaces = !std::is_const_v<Char>;
+template <typename Char> constexpr bool TurnsNoBreakSpaces = !std::is_const_v<Char>;
 
 // The mask of the n bytes at p (n < BlockSize at the end of the text), one byte at a time. The bits
 // past n are set: the end of the text reads as the zero byte that ends it.
-template <typename Char>
-StopMask ByteStops(Char *p, int n)
+template <typename Char> StopMask ByteStops(Char *p, int n)
 {
     StopMask stops = n < BlockSize ? ~StopMask(0) << n : 0;
     for (int i = 0; i < n; ++i) {
@@ -48,8 +47,7 @@ StopMask ByteStops(Char *p, int n)
 }
 
 // The mask of the BlockSize bytes at p.
-template <typename Char>
-StopMask BlockStops(Char *p)
+template <typename Char> StopMask BlockStops(Char *p)
 {
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8('\r');
@@ -74,8 +72,7 @@ StopMask BlockStops(Char *p)
 // Calls line(begin, end) for every line of the base file's text at text, in file order; with a
 // writable text, the line's 0xA0 have turned into LF by then. The line and its break have been looked
 // at before line runs, so line may overwrite them. True when a zero byte ended the text before its end.
-template <typename Char, typename Line>
-bool ForEachLine(Char *text, qsizetype size, Line line)
+template <typename Char, typename Line> bool ForEachLine(Char *text, qsizetype size, Line line)
 {
     Char *const end = text + size;
     Char *p = text; // where the current line begins
@@ -178,6 +175,40 @@ QByteArray FormatBaseFile(const BaseModel &base)
     return out;
 }
 
+bool WriteBaseFile(const BaseModel &base, QIODevice &device)
+{
+    // A piece this size costs a write call for about 15,000 short entries; the run's memory does not grow
+    // by the file's size.
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    char *const begin = piece.data();
+    char *o = begin;
+    const auto flush = [&] {
+        const qsizetype size = o - begin;
+        o = begin;
+        return size == 0 || device.write(begin, size) == size;
+    };
+    for (int i = 0, count = base.Count(); i < count; ++i) {
+        const QByteArrayView entry = base.EntryView(i);
+        // An entry longer than what is left of the piece goes in as many pieces as it fills.
+        for (qsizetype done = 0; done < entry.size();) {
+            if (o == begin + kPiece && !flush())
+                return false;
+            const qsizetype n = std::min<qsizetype>(entry.size() - done, begin + kPiece - o);
+            const char *const from = entry.data() + done;
+            for (qsizetype k = 0; k < n; ++k)
+                o[k] = from[k] == '\n' ? '\xA0' : from[k];
+            o += n;
+            done += n;
+        }
+        if (begin + kPiece - o < 2 && !flush())
+            return false;
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    return flush();
+}
+
 QString BaseFileName()
 {
     return QStringLiteral("opisy.txt");
@@ -213,7 +244,7 @@ bool LoadBaseText(BaseModel &base, QByteArray bytes)
 
 QString SaveBase(const BaseModel &base, const QString &path)
 {
-    return SaveToFile(path, FormatBaseFile(base));
+    return SaveToFile(path, [&base](QIODevice &file) { return WriteBaseFile(base, file); });
 }
 
 QString SaveBaseBeside(const BaseModel &base, const QString &folder, const QDateTime &when, QString *name)
