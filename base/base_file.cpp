@@ -3,6 +3,7 @@
 #include "io/save_file.h"
 
 #include <QFile>
+#include <QIODevice>
 #include <QFileInfo>
 
 #include <QtAlgorithms>
@@ -178,6 +179,40 @@ QByteArray FormatBaseFile(const BaseModel &base)
     return out;
 }
 
+bool WriteBaseFile(const BaseModel &base, QIODevice &device)
+{
+    // A piece this size costs a write call for about 15,000 short entries; the run's memory does not grow
+    // by the file's size.
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray piece(kPiece, Qt::Uninitialized);
+    char *const begin = piece.data();
+    char *o = begin;
+    const auto flush = [&] {
+        const qsizetype size = o - begin;
+        o = begin;
+        return size == 0 || device.write(begin, size) == size;
+    };
+    for (int i = 0, count = base.Count(); i < count; ++i) {
+        const QByteArrayView entry = base.EntryView(i);
+        // An entry longer than what is left of the piece goes in as many pieces as it fills.
+        for (qsizetype done = 0; done < entry.size();) {
+            if (o == begin + kPiece && !flush())
+                return false;
+            const qsizetype n = std::min<qsizetype>(entry.size() - done, begin + kPiece - o);
+            const char *const from = entry.data() + done;
+            for (qsizetype k = 0; k < n; ++k)
+                o[k] = from[k] == '\n' ? '\xA0' : from[k];
+            o += n;
+            done += n;
+        }
+        if (begin + kPiece - o < 2 && !flush())
+            return false;
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    return flush();
+}
+
 QString BaseFileName()
 {
     return QStringLiteral("opisy.txt");
@@ -213,7 +248,7 @@ bool LoadBaseText(BaseModel &base, QByteArray bytes)
 
 QString SaveBase(const BaseModel &base, const QString &path)
 {
-    return SaveToFile(path, FormatBaseFile(base));
+    return SaveToFile(path, [&base](QIODevice &file) { return WriteBaseFile(base, file); });
 }
 
 QString SaveBaseBeside(const BaseModel &base, const QString &folder, const QDateTime &when, QString *name)

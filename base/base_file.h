@@ -7,11 +7,16 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
+
 // The base file: one entry per line, every line ending in CR LF, each LF inside an entry written
 // as 0xA0. Reading accepts CR LF, lone CR and lone LF; a last line without a break is a line; a zero
 // byte ends the text. Lines are returned as in the file (0xA0 still in them).
 QList<QByteArray> ParseBaseFile(const QByteArray &bytes);
 QByteArray FormatBaseFile(const BaseModel &base);
+// The same bytes written to device in pieces of about a megabyte, never the whole file in memory.
+// False when a write failed.
+bool WriteBaseFile(const BaseModel &base, QIODevice &device);
 
 // "opisy.txt"
 QString BaseFileName();

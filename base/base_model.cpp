@@ -2,8 +2,14 @@
 
 #include "text/codec.h"
 
+#include <QtAlgorithms>
+
 #include <algorithm>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -95,6 +101,33 @@ void BaseModel::Remove(int index)
     if (m_firstSelHint > index)
         --m_firstSelHint;
     endRemoveRows();
+}
+
+int BaseModel::Move(int from, int to)
+{
+    if (from < 0 || from >= Count())
+        return -1;
+    to = qBound(0, to, Count());
+    const int landed = to <= from ? to : to - 1;
+    const int lo = qMin(from, landed);
+    const int hi = qMax(from, landed);
+    Item moved = std::move(m_items[from]);
+    if (moved.selected)
+        --m_selCount;
+    moved.selected = false;
+    // The entries between close up over its place, as the removal would close them up.
+    if (landed < from)
+        std::move_backward(m_items.begin() + landed, m_items.begin() + from, m_items.begin() + from + 1);
+    else
+        std::move(m_items.begin() + from + 1, m_items.begin() + landed + 1, m_items.begin() + from);
+    m_items[landed] = std::move(moved);
+    if (m_focused == from)
+        m_focused = -1;
+    else if (m_focused >= lo && m_focused <= hi)
+        m_focused += landed < from ? 1 : -1;
+    m_firstSelHint = qMin(m_firstSelHint, lo);
+    emit dataChanged(index(lo), index(hi), {Qt::DisplayRole});
+    return landed;
 }
 
 void BaseModel::RemoveSelected()
@@ -255,7 +288,7 @@ BaseSearch::BaseSearch(const QByteArray &text) : m_folded(text.size(), Qt::Unini
     std::transform(text.cbegin(), text.cend(), m_folded.begin(), AsciiLower);
 }
 
-bool BaseSearch::Matches(const QByteArray &entry) const
+bool BaseSearch::Matches(QByteArrayView entry) const
 {
     const qsizetype n = m_folded.size();
     if (n == 0 || entry.size() < n)
@@ -263,14 +296,42 @@ bool BaseSearch::Matches(const QByteArray &entry) const
     const char *const needle = m_folded.constData();
     const char first = needle[0];
     const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
-    const char *const last = entry.constData() + (entry.size() - n); // the last place a match can begin
-    for (const char *p = entry.constData(); p <= last; ++p) {
-        if (*p != first && *p != firstUpper)
-            continue;
+    const char *const text = entry.data();
+    const qsizetype last = entry.size() - n; // the last place a match can begin
+    const auto matchesAt = [&](qsizetype at) {
         qsizetype i = 1;
-        while (i < n && AsciiLower(p[i]) == needle[i])
+        while (i < n && AsciiLower(text[at + i]) == needle[i])
             ++i;
-        if (i == n)
+        return i == n;
+    };
+    qsizetype at = 0;
+#ifdef __SSE2__
+    // The places that hold the first letter in either case, 16 at a time (the rest of the text is
+    // compared only there): a search that finds nothing costs about a pass over the bytes.
+    const __m128i lower = _mm_set1_epi8(first);
+    const __m128i upper = _mm_set1_epi8(firstUpper);
+    const auto candidates = [&](qsizetype from) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lower), _mm_cmpeq_epi8(v, upper))));
+    };
+    for (; at + 16 <= last + 1; at += 16) {
+        for (unsigned mask = candidates(at); mask; mask &= mask - 1) {
+            if (matchesAt(at + qCountTrailingZeroBits(mask)))
+                return true;
+        }
+    }
+    // The places left, in 16 bytes that end where the entry does, those looked at already masked out.
+    if (at <= last && last + 1 >= 16) {
+        const qsizetype from = last + 1 - 16;
+        for (unsigned mask = candidates(from) & (0xFFFFu << (at - from)); mask; mask &= mask - 1) {
+            if (matchesAt(from + qCountTrailingZeroBits(mask)))
+                return true;
+        }
+        return false;
+    }
+#endif
+    for (; at <= last; ++at) {
+        if ((text[at] == first || text[at] == firstUpper) && matchesAt(at))
             return true;
     }
     return false;

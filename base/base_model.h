@@ -2,8 +2,8 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
-
 
 struct BaseModelItem
 {
@@ -30,6 +30,8 @@ public:
 
     int Count() const { return int(m_items.size()); }
     QByteArray Entry(int index) const; // empty out of range
+    // The entry's bytes without a copy (no reference taken), valid until the base changes; in range only.
+    QByteArrayView EntryView(int index) const { return m_items.at(index).text; }
     QList<QByteArray> Entries() const;
     void SetEntry(int index, const QByteArray &text); // dataChanged, also for an equal text
     // Inserts a new, unselected entry at index (clamped; Count() appends).
@@ -37,6 +39,11 @@ public:
     // Appends many entries as one insertion (loading a file): views hear of one range.
     void Append(QList<QByteArray> texts);
     void Remove(int index);
+    // What inserting a copy of the entry at from at index to (counted before the insertion) and then
+    // removing the entry would leave, without a change of the row count: the entries between move by one
+    // place with their flags and focus, the moved one lands unselected and unfocused, and views hear of one
+    // range of changed rows. Returns the index it landed at.
+    int Move(int from, int to);
     // Removes every selected entry in one pass (as removing them one by one from the last would),
     // telling views by one reset.
     void RemoveSelected();
@@ -88,7 +95,7 @@ public:
     BaseSearch &operator=(const BaseSearch &) = delete;
 
     bool IsEmpty() const { return m_folded.isEmpty(); }
-    bool Matches(const QByteArray &entry) const; // false for an empty text
+    bool Matches(QByteArrayView entry) const; // false for an empty text
 
 private:
     QByteArray m_folded;

@@ -5,15 +5,18 @@
 
 #include "base/base_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -22,7 +25,7 @@ namespace {
 constexpr int EntryCount = 100000;
 
 // Entries of 40 to 90 bytes, about one in four with line breaks, Polish letters among the ASCII.
-std::unique_ptr<BaseModel> MakeBase()
+std::unique_ptr<BaseModel> MakeBase(int count = EntryCount)
 {
     static const QByteArray letters("abcdefghijklmnoprstuwyzABCDEFGHIJKLMNOPRSTUWYZ      .,!?0123456789"
                                     "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF");
@@ -31,8 +34,8 @@ std::unique_ptr<BaseModel> MakeBase()
     std::uniform_int_distribution<int> letter(0, int(letters.size()) - 1);
     std::uniform_int_distribution<int> quarter(0, 3);
     QList<QByteArray> entries;
-    entries.reserve(EntryCount);
-    for (int i = 0; i < EntryCount; ++i) {
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
         QByteArray entry(length(random), Qt::Uninitialized);
         for (char &c : entry)
             c = letters[letter(random)];
@@ -142,6 +145,69 @@ void BM_SaveBase(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 
+// 1,000,000 entries (about 70 MB): the close's save beside a plain write of the same bytes, forced to
+// the disk and renamed over the file, as the save does. BM_MillionSaveBase's counter peak_rise_mb is how
+// far the process's peak memory rose above what it held with the base made (run it in a process of its
+// own).
+struct MillionFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<BaseModel> base = MakeBase(1000000);
+    QString savePath = dir.filePath(QStringLiteral("save/") + BaseFileName());
+    QString plainPath = dir.filePath(QStringLiteral("plain/") + BaseFileName());
+    MillionFixture() { QDir(dir.path()).mkpath(QStringLiteral("plain")); }
+};
+
+MillionFixture &Million()
+{
+    static MillionFixture fixture;
+    return fixture;
+}
+
+double PeakMb()
+{
+#ifdef Q_OS_UNIX
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+#else
+    return 0;
+#endif
+}
+
+void BM_MillionPlainWriteSyncedRenamed(benchmark::State &state)
+{
+    MillionFixture &f = Million();
+    const QByteArray bytes = FormatBaseFile(*f.base); // outside the measured time
+    const QString temporary = f.plainPath + QStringLiteral(".tmp");
+    for (auto _ : state) {
+        QFile file(temporary);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+            !file.flush())
+            state.SkipWithError("cannot write");
+#ifdef Q_OS_UNIX
+        ::fdatasync(file.handle());
+#endif
+        file.close();
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
+                                QFile::encodeName(f.plainPath).toStdString(), error);
+        if (error)
+            state.SkipWithError("cannot rename");
+    }
+}
+
+void BM_MillionSaveBase(benchmark::State &state)
+{
+    MillionFixture &f = Million();
+    const double before = PeakMb();
+    for (auto _ : state) {
+        if (!SaveBase(*f.base, f.savePath).isEmpty())
+            state.SkipWithError("cannot save");
+    }
+    state.counters["peak_rise_mb"] = PeakMb() - before;
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
@@ -150,5 +216,8 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteSynced)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatBaseFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveBase)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_MillionPlainWriteSyncedRenamed)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionSaveBase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 // The real window over a base of 100,000 entries: start (loading opisy.txt), the base tab's
-// commands as the keys run them (select all, delete all, a search keystroke), and close (saving).
+// commands as the keys run them (select all, delete all, a search keystroke), and close (saving);
+// and over a base of 1,000,000 entries (a 64 MiB file, BM_Million*) the gestures that change many
+// entries at once, a move and the close, each beside its floor in bench_plain_list and bench_base_file.
 // Every measured step includes the repaint that follows it. The data folder is a temporary one.
 
 #include "ui/controls/edit.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -292,6 +295,174 @@ void BM_Close(benchmark::State &state)
     }
 }
 
+// The 1,000,000-entry base: every entry holds "o" and none holds "x", so a search for "o" selects all
+// and one for "x" none. About 64 bytes an entry, as in bench_plain_list's floors.
+constexpr int kMillion = 1000000;
+
+QByteArray MillionEntry(int i)
+{
+    return "opis numer " + QByteArray::number(i) + "\xA0z drug\xB9 lini\xB9 i trzecim wierszem tekstu";
+}
+
+void MillionFolder()
+{
+    static const DataFolder folder([] {
+        QByteArray file;
+        file.reserve(qsizetype(kMillion) * 68);
+        for (int i = 0; i < kMillion; ++i)
+            file += MillionEntry(i) + "\r\n";
+        return file;
+    }());
+    folder.Use();
+}
+
+// One window over the million entries for all iterations of a benchmark: starting one takes longer than
+// the gesture.
+std::unique_ptr<TForm1> MillionOnBaseTab()
+{
+    MillionFolder();
+    auto form = OnBaseTab();
+    if (form->ListView1->Count() != kMillion)
+        return nullptr;
+    return form;
+}
+
+void Click(QWidget *viewport, const QPoint &at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+}
+
+QPoint RowCentre(TForm1 *form, int row)
+{
+    return form->ListView1->visualRect(form->ListView1->model()->index(row, 0)).center();
+}
+
+// A keystroke typed into the search box: from an empty box (arg 0: "o", every entry matches; 1: "x",
+// none), or from "o" with every entry selected (2: "ox", none).
+void BM_MillionSearch(benchmark::State &state)
+{
+    const int way = int(state.range(0));
+    auto form = MillionOnBaseTab();
+    if (!form)
+        return state.SkipWithError("base not loaded");
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->Edit2->SetText(way == 2 ? "o" : "");
+        form->Edit2->setFocus(Qt::OtherFocusReason);
+        form->Edit2->setCursorPosition(way == 2 ? 1 : 0);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (way == 0)
+            PressKey(form->Edit2, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
+        else
+            PressKey(form->Edit2, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::processEvents();
+        if (form->ListView1->SelCount() != (way == 0 ? kMillion : 0))
+            state.SkipWithError("wrong selection");
+    }
+    static const char *const labels[] = {"every entry matches", "none matches", "all selected, then none"};
+    state.SetLabel(labels[way]);
+    form.reset();
+}
+
+// Emptying the search box (Backspace) while its search has selected every entry.
+void BM_MillionClearSearch(benchmark::State &state)
+{
+    auto form = MillionOnBaseTab();
+    if (!form)
+        return state.SkipWithError("base not loaded");
+    for (auto _ : state) {
+        state.PauseTiming();
+        form->Edit2->SetText("o");
+        form->Edit2->setFocus(Qt::OtherFocusReason);
+        form->Edit2->setCursorPosition(1);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        PressKey(form->Edit2, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::processEvents();
+        if (form->ListView1->SelCount() != 0)
+            state.SkipWithError("not all deselected");
+    }
+    form.reset(); // after the measured loop
+}
+
+// Ctrl+A with one entry picked.
+void BM_MillionSelectAll(benchmark::State &state)
+{
+    auto form = MillionOnBaseTab();
+    if (!form)
+        return state.SkipWithError("base not loaded");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Click(form->ListView1->viewport(), RowCentre(form.get(), 1));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        PressKey(form->ListView1, Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (form->ListView1->SelCount() != kMillion)
+            state.SkipWithError("not all selected");
+    }
+    form.reset(); // after the measured loop
+}
+
+// A click on an entry after Ctrl+A: every other entry is deselected.
+void BM_MillionPickAfterSelectAll(benchmark::State &state)
+{
+    auto form = MillionOnBaseTab();
+    if (!form)
+        return state.SkipWithError("base not loaded");
+    for (auto _ : state) {
+        state.PauseTiming();
+        PressKey(form->ListView1, Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        Click(form->ListView1->viewport(), RowCentre(form.get(), 2));
+        QApplication::processEvents();
+        if (form->ListView1->SelCount() != 1 || !form->ListView1->Selected(2))
+            state.SkipWithError("not picked");
+    }
+    form.reset(); // after the measured loop
+}
+
+// Ctrl+Down on the picked entry 2 (it changes places with entry 3).
+void BM_MillionMoveDown(benchmark::State &state)
+{
+    auto form = MillionOnBaseTab();
+    if (!form)
+        return state.SkipWithError("base not loaded");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Click(form->ListView1->viewport(), RowCentre(form.get(), 2));
+        QApplication::processEvents();
+        const QByteArray moved = form->ListView1->Caption(2);
+        state.ResumeTiming();
+        PressKey(form->ListView1, Qt::Key_Down, Qt::ControlModifier);
+        QApplication::processEvents();
+        if (form->ListView1->Caption(3) != moved || form->ListView1->Count() != kMillion)
+            state.SkipWithError("not moved");
+    }
+    form.reset(); // after the measured loop
+}
+
+// The close of a run over the million entries: the base is saved.
+void BM_MillionClose(benchmark::State &state)
+{
+    MillionFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = StartWindow();
+        state.ResumeTiming();
+        form->close();
+        QApplication::processEvents();
+        Discard(state, form);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -305,3 +476,9 @@ BENCHMARK(BM_ShowTabWithLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_EditLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PickLargeEntry)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Close)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MillionSearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionClearSearch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionSelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionPickAfterSelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionMoveDown)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionClose)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -116,6 +116,11 @@ ReadFile ReadWholeFile(const QString &path)
 
 QString SaveToFile(const QString &path, const QByteArray &bytes)
 {
+    return SaveToFile(path, [&bytes](QIODevice &file) { return file.write(bytes) == bytes.size(); });
+}
+
+QString SaveToFile(const QString &path, const std::function<bool(QIODevice &file)> &write)
+{
     // A link stays a link: the file it leads to is replaced, as QSaveFile does.
     QFileInfo target(path);
     for (int depth = 0; depth < 128 && target.isSymLink(); ++depth)
@@ -138,7 +143,7 @@ QString SaveToFile(const QString &path, const QByteArray &bytes)
     // QSaveFile buffers small writes and commit() does not notice a failed flush of that buffer
     // (QTBUG-75077): it would put a truncated file in place. Flushing here first makes a full disk or
     // a size limit show up while the old file is still untouched.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!write(file) || !file.flush()) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 // What reading a data file found.
 struct ReadFile
 {
@@ -24,6 +28,9 @@ ReadFile ReadWholeFile(const QString &path);
 // saves make, so no other file is ever touched. Returns an empty string on success, otherwise a short
 // description of what failed.
 QString SaveToFile(const QString &path, const QByteArray &bytes);
+// The same with the file's bytes written by write into the open temporary, in as many pieces as it likes
+// (a large file need not be made in memory first); write returning false fails the save.
+QString SaveToFile(const QString &path, const std::function<bool(QIODevice &file)> &write);
 
 // Writes bytes into a new file in folder, never over a file that is there: "<stem><suffix>", or when
 // that name is taken "<stem>-2<suffix>", "<stem>-3<suffix>" and so on. The name is taken by creating

@@ -163,6 +163,10 @@ void TForm1::ConnectEvents()
     // the list stores after it.
     connect(ListView1, &TListView::change, this, &TForm1::ListView1Change, Qt::DirectConnection);
     connect(ListView1, &TListView::selectItem, this, &TForm1::ListView1SelectItem, Qt::DirectConnection);
+    // Gestures over many entries change their flags in one pass; ListView1SelectMany has the entries' events'
+    // effect (the argument is there).
+    connect(ListView1, &TListView::selectedMany, this, &TForm1::ListView1SelectMany, Qt::DirectConnection);
+    ListView1->SetOnePass(true);
     connect(ListView1, &TListView::editing, this, &TForm1::u, Qt::DirectConnection);
     connect(ListView1, &TListView::edited, this, &TForm1::ListView1Edited, Qt::DirectConnection);
     connect(ListView1, &TListView::shortcutKeyPressed, this, &TForm1::PopupMenu1Popup, Qt::DirectConnection);

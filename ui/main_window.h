@@ -77,6 +77,7 @@ public:
     // Base tab
     void ListView1Change(int item);
     void ListView1SelectItem(int item, bool selected);
+    void ListView1SelectMany(int first, int count, bool selected, int before);
     void u(int item);
     void ListView1Edited(int item, QByteArray &s);
     void TabSheet2Enter();
@@ -131,6 +132,7 @@ private:
     void ApplyNetworkLimit(int n);
     // lOpisy shows the number of entries, whole.
     void ShowCount(int count);
+    void ShowEntry(int item); // ListView1SelectItem's showing of a picked entry
     void PlaceCount();
     // Follows the keyboard focus between the controls of this window; runs TabSheet2Enter.
     void FocusMoved(QWidget *now);

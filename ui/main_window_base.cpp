@@ -7,11 +7,11 @@
 #include "base/base_model.h"
 #include "text/pasteable.h"
 #include "ui/appearance.h"
-#include "ui/platform/clipboard.h"
+#include "ui/controls/edit.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/memo.h"
-#include "ui/controls/edit.h"
 #include "ui/controls/pasteable_edit.h"
+#include "ui/platform/clipboard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,9 +60,7 @@ void MoveEntry(TListView *list, int firstSelected, int to)
     int from = list->ItemFocused();
     if (from < 0)
         from = firstSelected;
-    const QByteArray caption = list->Caption(from);
-    list->Insert(to, caption);
-    list->Delete(from >= to ? from + 1 : from);
+    list->MoveEntry(from, to);
 }
 
 } // namespace
@@ -107,6 +105,28 @@ void TForm1::ListView1SelectItem(int item, bool selected)
 {
     if (!selected || Base->SelCount() > 1)
         return;
+    ShowEntry(item);
+}
+
+// The list changed many entries' selected flags in one pass, in index order, and raised this in place of
+// each entry's ListView1Change and ListView1SelectItem; it has their effect. ListView1Change reads only
+// the entry count, which no selection changes, and writes only lOpisy and BitBtn2, so running it once is
+// running it count times. ListView1SelectItem shows an entry only when it became selected as the only
+// selected one: in a pass that selects, the first flipped entry when none was selected before (every
+// later one joins it), and in a pass that deselects, none. A show reads only that entry's caption and
+// cbAutoCopy, which no pass changes, and writes what ListView1Change does not (Memo2, Edit1, the
+// clipboard, the panels), so showing it after the pass leaves what showing it in the middle left.
+void TForm1::ListView1SelectMany(int first, int count, bool selected, int before)
+{
+    if (count <= 0)
+        return;
+    ListView1Change(first);
+    if (selected && before == 0)
+        ShowEntry(first);
+}
+
+void TForm1::ShowEntry(int item)
+{
     const QByteArray entry = Base->Entry(item);
     Memo2->Clear();
     Memo2->SetText(entry); // runs Memo1Change, whose counters and Edit1 are replaced below
@@ -181,8 +201,7 @@ void TForm1::Usuwszystkie1Click()
 
 void TForm1::Zaznaczwszystkie1Click()
 {
-    for (int i = 0; i < Base->Count(); ++i)
-        ListView1->SetSelected(i, true);
+    ListView1->SelectEntries(0, Base->Count() - 1, true);
 }
 
 void TForm1::Zmie1Click()
@@ -225,17 +244,12 @@ void TForm1::Przeniewd1Click()
 
 void TForm1::Edit2Change()
 {
-    // Deselecting shows nothing, so the order does not matter; FirstSelected only moves forward.
-    for (int i = Base->FirstSelected(); i >= 0; i = Base->FirstSelected())
-        ListView1->SetSelected(i, false);
+    ListView1->SelectEntries(0, Base->Count() - 1, false);
     const BaseSearch search(Edit2->Text());
-    if (!search.IsEmpty()) {
-        for (int i = 0; i < Base->Count(); ++i) {
-            // The first match is then the only selected entry, so selecting it shows it.
-            if (search.Matches(Base->Entry(i)))
-                ListView1->SetSelected(i, true);
-        }
-    }
+    // The first match is then the only selected entry, so selecting it shows it.
+    if (!search.IsEmpty())
+        ListView1->SelectEntries(0, Base->Count() - 1, true,
+                                 [this, &search](int i) { return search.Matches(Base->EntryView(i)); });
     const int first = Base->FirstSelected();
     m_searchFindsNothing = !search.IsEmpty() && first < 0;
     ColourSearchBox();

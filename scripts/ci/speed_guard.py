@@ -50,17 +50,40 @@ ROWS = [
      r"BM_LoadBase", r"BM_PlainRead", 28.0),
     ("SaveBase, 100,000 entries / synced plain write", "bench_base_file",
      r"BM_SaveBase", r"BM_PlainWriteSynced", 5.0),
+    # 1,000,000 entries: the gestures that change many entries at once, each beside its floor, the
+    # bounds about twice the ratios of the first runs (all match 0.62x, none 1.99x, all then none 4.87x,
+    # Ctrl+A 0.25x, emptying 0.29x, the pick 7.2x, the move 0.52x). A move changes two rows and draws
+    # them, as a pick does; the floor of the pick is a plain click in Qt's list view.
+    ("search keystroke, 1,000,000, all match / memmem, every line", ("bench_base_tab", "bench_plain_list"),
+     r"BM_MillionSearch/0/", r"BM_PlainMillionMemmem/0/", 1.3),
+    ("search keystroke, 1,000,000, none match / memmem, none", ("bench_base_tab", "bench_plain_list"),
+     r"BM_MillionSearch/1/", r"BM_PlainMillionMemmem/1/", 4.0),
+    ("search keystroke, 1,000,000, all then none / memmem, none", ("bench_base_tab", "bench_plain_list"),
+     r"BM_MillionSearch/2/", r"BM_PlainMillionMemmem/1/", 10.0),
+    ("Ctrl+A, 1,000,000 / Qt's list view, Ctrl+A", ("bench_base_tab", "bench_plain_list"),
+     r"BM_MillionSelectAll/", r"BM_PlainMillionSelectAll/", 0.6),
+    ("emptying the search, 1,000,000 selected / Qt's Ctrl+A", ("bench_base_tab", "bench_plain_list"),
+     r"BM_MillionClearSearch/", r"BM_PlainMillionSelectAll/", 0.6),
+    ("a pick after Ctrl+A, 1,000,000 / Qt's list view, a click", ("bench_base_tab", "bench_plain_list"),
+     r"BM_MillionPickAfterSelectAll/", r"BM_PlainMillionPickAfterSelectAll/", 15.0),
+    ("Ctrl+Down, 1,000,000 / Qt's list view, a click", ("bench_base_tab", "bench_plain_list"),
+     r"BM_MillionMoveDown/", r"BM_PlainMillionPickAfterSelectAll/", 1.2),
+    # The floor writes to the disk and moves the most (50 to 130 ms beside the save's 72 to 77 ms).
+    ("SaveBase, 1,000,000 entries / write, fsync, rename", "bench_base_file",
+     r"BM_MillionSaveBase/", r"BM_MillionPlainWriteSyncedRenamed/", 3.0),
 ]
 
 # Each program's run: its arguments and the benchmarks it needs (the others are filtered out).
 FILTERS = {
     "bench_process_start": r"BM_Start(/|Beside/)",
-    "bench_base_tab": r"BM_(SelectAll|DeleteAll|SearchKeystroke)/",
-    "bench_plain_list": r"BM_Plain",
+    "bench_base_tab": r"BM_(SelectAll|DeleteAll|SearchKeystroke|MillionSearch|MillionClearSearch|MillionSelectAll|"
+                      r"MillionPickAfterSelectAll|MillionMoveDown)/",
+    "bench_plain_list": r"BM_Plain(SelectAll|RemoveAll|SelectMatching|MillionSelectAll|MillionPickAfterSelectAll|"
+                        r"MillionMemmem)/",
     "bench_styles": r"BM_Style/(0|2)/10000",
     "bench_keystroke": r"BM_Keystroke/(70|10000)/1",
     "bench_start": r"BM_Start/(1|5000)/",
-    "bench_base_file": r"BM_(PlainRead|LoadBase|PlainWriteSynced|SaveBase)$",
+    "bench_base_file": r"BM_(PlainRead|LoadBase|PlainWriteSynced|SaveBase)$|BM_Million",
 }
 # Short runs: the ratios need a few repetitions, not statistics.
 MIN_TIME = {"bench_styles": "0.2", "bench_keystroke": "0.2", "bench_start": "0.3", "bench_base_file": "0.2"}

@@ -57,6 +57,8 @@ private slots:
     void parseAndLoad_sameAsByteByByte();
     void formatBaseFile_writesNoBreakSpacesAndCrLf();
     void saveThenLoad_roundTrip();
+    void saveBase_streamsTheFormattedBytes_data();
+    void saveBase_streamsTheFormattedBytes();
     void loadBase_appendsInFileOrderAndTurnsNoBreakSpaces();
     void loadBase_missingFile_addsNothing();
     void loadBase_tellsWhetherReadInFull_data();
@@ -188,6 +190,38 @@ void TestBaseFile::saveThenLoad_roundTrip()
     BaseModel loaded;
     LoadBase(loaded, path);
     QCOMPARE(loaded.Entries(), entries);
+}
+
+void TestBaseFile::saveBase_streamsTheFormattedBytes_data()
+{
+    QTest::addColumn<QList<QByteArray>>("entries");
+    constexpr int kPiece = 1 << 20; // what the save writes at a time
+    QList<QByteArray> many;
+    for (int i = 0; i < 3000; ++i)
+        many << QByteArray(997, char('a' + i % 26)) + "\n" + QByteArray::number(i);
+    QTest::newRow("empty base") << QList<QByteArray>{};
+    QTest::newRow("a few") << QList<QByteArray>{"raz\ndwa", "", QByteArray("\xB3\xF3")};
+    QTest::newRow("many pieces") << many;
+    // The entry fills the piece up to its last byte, or to the CR: its line break goes on in the next.
+    QTest::newRow("CR LF after a full piece") << QList<QByteArray>{QByteArray(kPiece, 'x'), "po"};
+    QTest::newRow("CR LF across two pieces") << QList<QByteArray>{QByteArray(kPiece - 1, 'x'), "po"};
+    QTest::newRow("CR LF ends a piece") << QList<QByteArray>{QByteArray(kPiece - 2, 'x'), "po"};
+    QByteArray large(5 * kPiece / 2, 'y');
+    for (qsizetype i = 0; i < large.size(); i += 4093)
+        large[i] = '\n';
+    QTest::newRow("an entry of several pieces") << QList<QByteArray>{"przed", large, "po"};
+}
+
+// The save writes the file in pieces; the bytes are those FormatBaseFile makes at once.
+void TestBaseFile::saveBase_streamsTheFormattedBytes()
+{
+    QFETCH(QList<QByteArray>, entries);
+    TempDataFolder folder;
+    const auto base = BaseOf(entries);
+    QVERIFY(SaveBase(*base, GetDataFolder() + BaseFileName()).isEmpty());
+    const QByteArray saved = folder.readFile(BaseFileName());
+    QCOMPARE(saved.size(), FormatBaseFile(*base).size());
+    QVERIFY(saved == FormatBaseFile(*base));
 }
 
 void TestBaseFile::loadBase_appendsInFileOrderAndTurnsNoBreakSpaces()
@@ -350,6 +384,7 @@ void TestBaseFile::saveBase_failedWrite_keepsPreviousFile_data()
     // Small files stay in the writer's buffer until the commit; large ones are written at once.
     QTest::newRow("buffered") << 20;
     QTest::newRow("written at once") << 2000;
+    QTest::newRow("written in pieces") << 200000;
 }
 
 void TestBaseFile::saveBase_failedWrite_keepsPreviousFile()

@@ -104,6 +104,16 @@ void TestBaseModel::search_data()
     QTest::newRow("longer than the entry") << QByteArray("ab") << QByteArray("abc") << false;
     QTest::newRow("empty entry") << QByteArray() << QByteArray("a") << false;
     QTest::newRow("empty text matches nothing") << QByteArray("abc") << QByteArray() << false;
+    // Long entries are looked at 16 bytes at a time, the last 16 ending with the entry: a match in each
+    // part, across the parts' borders, in the overlap, and first letters that lead to no match.
+    const QByteArray filler(40, '-');
+    for (const int at : {0, 14, 15, 16, 31, 32, 36, 37, 38})
+        QTest::newRow(qPrintable(QStringLiteral("long, at %1").arg(at)))
+            << QByteArray(filler).replace(at, 3, "KoT") << QByteArray("kot") << true;
+    QTest::newRow("long, the last byte") << filler + "q" << QByteArray("Q") << true;
+    QTest::newRow("long, first letters only") << QByteArray(45, 'k') << QByteArray("ko") << false;
+    QTest::newRow("long, cut at the end") << filler + "ko" << QByteArray("kot") << false;
+    QTest::newRow("17 bytes, at the start") << QByteArray("x") + QByteArray(16, '-') << QByteArray("x") << true;
 }
 
 void TestBaseModel::search()

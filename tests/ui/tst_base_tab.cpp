@@ -3,6 +3,7 @@
 // real window.
 #include "window_driver.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,6 +82,63 @@ protected:
     }
 };
 
+// The accessibility events Qt would hand a screen reader's bridge, as "focus 3", "add 4", "remove 5",
+// "within": recorded while installed, with Qt's accessibility active.
+QStringList *g_told = nullptr;
+
+void RecordTold(QAccessibleEvent *event)
+{
+    if (!g_told)
+        return;
+    switch (event->type()) {
+    case QAccessible::Focus:
+        *g_told << u"focus %1"_s.arg(event->child());
+        break;
+    case QAccessible::SelectionAdd:
+        *g_told << u"add %1"_s.arg(event->child());
+        break;
+    case QAccessible::SelectionRemove:
+        *g_told << u"remove %1"_s.arg(event->child());
+        break;
+    case QAccessible::SelectionWithin:
+        *g_told << u"within"_s;
+        break;
+    default:
+        break;
+    }
+}
+
+// Everything a user and a screen reader find after a gesture: the texts, the counters and the count,
+// every button's and menu item's enabled state, the clipboard and how often it was written, the search
+// box's colour, the list's flags, focus, Qt's current index and selection, the scroll position, and the
+// accessibility events told since the last look.
+QStringList Seen(TForm1 *f, QStringList &told, int clipboardWrites)
+{
+    QStringList seen;
+    seen << u"Edit1 "_s + DecodeText(f->Edit1->Text()) << u"Memo2 "_s + DecodeText(f->Memo2->Text());
+    for (int i = 0; i < 3; ++i)
+        seen << f->PanelText(i);
+    seen << u"lOpisy "_s + f->lOpisy->text() << u"lOpisy at %1"_s.arg(f->lOpisy->x());
+    for (QAbstractButton *button : f->findChildren<QAbstractButton *>())
+        seen << button->objectName() + (button->isEnabled() ? u" on"_s : u" off"_s);
+    for (QAction *action : MenuItems(f))
+        seen << action->objectName() + (action->isEnabled() ? u" on"_s : u" off"_s);
+    seen << u"clipboard "_s + Clipboard() << u"clipboard writes %1"_s.arg(clipboardWrites);
+    seen << u"search box "_s + SearchBoxColour(f).name();
+    QStringList flags;
+    for (int i = 0; i < f->Base->Count(); ++i)
+        flags << QString::fromLatin1(f->Base->Selected(i) ? "1" : "0");
+    seen << u"selected "_s + flags.join(QString()) << u"focused %1"_s.arg(f->Base->Focused());
+    QTest::qWait(0); // the gesture's end: Qt's selection model and the reader's events follow
+    QApplication::processEvents();
+    const QItemSelectionModel *qt = f->ListView1->selectionModel();
+    seen << u"current %1"_s.arg(qt->currentIndex().row()) << u"Qt selects %1"_s.arg(qt->selectedRows().size());
+    seen << u"scrolled %1"_s.arg(f->ListView1->verticalScrollBar()->value());
+    seen << u"told "_s + told.join(u", "_s);
+    told.clear();
+    return seen;
+}
+
 } // namespace
 
 class TestBaseTab : public QObject
@@ -117,6 +175,8 @@ private slots:
     void edit_ctrlAAndCtrlCActOnTheList();
     void edit_longEntry_editorHoldsItWhole();
     void tabEnter_focusesList();
+    void manyEntries_onePassAsPerEntry_data();
+    void manyEntries_onePassAsPerEntry();
 };
 
 void TestBaseTab::pick_threeLines_thenCtrlClickChangesNothing()
@@ -753,6 +813,97 @@ void TestBaseTab::tabEnter_focusesList()
     QTRY_COMPARE(QApplication::focusWidget(), f->Edit1);
     f->Memo2->setFocus(Qt::MouseFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), f->ListView1);
+}
+
+void TestBaseTab::manyEntries_onePassAsPerEntry_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("autoCopy");
+    // Up to 16 entries a screen reader hears of one by one, past that of the selection as a whole.
+    QTest::newRow("12 entries") << 12 << true;
+    QTest::newRow("40 entries") << 40 << true;
+    QTest::newRow("40 entries, no auto copy") << 40 << false;
+}
+
+// The gestures that change many entries at once (select all, search keystrokes, emptying the search,
+// a pick and a Shift+click that deselect the rest, a click below the entries, deleting the selection,
+// delete all) leave everything a user and a screen reader find as the per-entry events do: the same
+// gestures run over the same base with the list raising every entry's events, and in one pass.
+void TestBaseTab::manyEntries_onePassAsPerEntry()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, autoCopy);
+    QList<QByteArray> base;
+    for (int i = 0; i < entries; ++i)
+        base << (i % 3 == 0 ? "Opis " : i % 3 == 1 ? "opis\nnumer " : "tekst ") + QByteArray::number(i);
+
+    const auto run = [&](bool onePass) {
+        QStringList told;
+        g_told = &told;
+        QAccessible::installUpdateHandler(RecordTold);
+        Window w;
+        TForm1 *f = StartOnBase(w, base);
+        QAccessible::setActive(true); // a screen reader starts
+        f->ListView1->SetOnePass(onePass);
+        f->cbAutoCopy->setChecked(autoCopy);
+        SetClipboard(u"before"_s);
+        int writes = 0;
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, f, [&writes] { ++writes; });
+        QList<QStringList> seen;
+        const auto look = [&] { seen << Seen(f, told, writes); };
+        const auto inList = [f] { f->ListView1->setFocus(Qt::OtherFocusReason); };
+        look();
+        ClickRow(f, 2);
+        look();
+        Press(f, Qt::Key_A, Qt::ControlModifier);
+        look();
+        ClickRow(f, 4);
+        look();
+        Press(f, Qt::Key_A, Qt::ControlModifier);
+        look();
+        ClickRow(f, 1, Qt::ShiftModifier);
+        look();
+        Press(f, Qt::Key_End, Qt::ShiftModifier);
+        look();
+        Type(f->Edit2, u"op"_s); // two keystrokes: the second deselects the first's matches
+        look();
+        Type(f->Edit2, u"x"_s); // nothing matches
+        look();
+        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
+        look();
+        QTest::keyClick(f->Edit2, Qt::Key_Backspace);
+        QTest::keyClick(f->Edit2, Qt::Key_Backspace); // the box emptied: everything deselected
+        look();
+        Type(f->Edit2, u"tekst"_s);
+        inList();
+        Press(f, Qt::Key_Delete); // the search's entries deleted
+        look();
+        const QPoint below(5, f->ListView1->viewport()->height() - 2);
+        Press(f, Qt::Key_A, Qt::ControlModifier);
+        if (!f->ListView1->indexAt(below).isValid()) {
+            QTest::mouseClick(f->ListView1->viewport(), Qt::LeftButton, {}, below);
+            look();
+            ClickRow(f, 0);
+        }
+        Press(f, Qt::Key_Delete, Qt::ControlModifier); // delete all
+        look();
+        w.Close();
+        QAccessible::setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        g_told = nullptr;
+        return seen;
+    };
+    const QList<QStringList> perEntry = run(false);
+    const QList<QStringList> onePass = run(true);
+    QCOMPARE(onePass.size(), perEntry.size());
+    for (qsizetype i = 0; i < perEntry.size(); ++i) {
+        for (qsizetype j = 0; j < perEntry[i].size(); ++j) // after gesture i, what is seen differs
+            QCOMPARE(u"%1: "_s.arg(i) + onePass[i].value(j), u"%1: "_s.arg(i) + perEntry[i][j]);
+        QCOMPARE(onePass[i].size(), perEntry[i].size());
+    }
+    // The gestures did what they are for.
+    QVERIFY(perEntry[2].contains(u"selected "_s + QString(entries, u'1')));
+    QVERIFY(perEntry.last().contains(u"lOpisy 0"_s));
 }
 
 QTEST_MAIN(TestBaseTab)

@@ -1,5 +1,6 @@
 #include "ui/controls/list_view.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -128,6 +129,8 @@ private slots:
     void longCaption_rowShowsItsBeginning_data();
     void longCaption_rowShowsItsBeginning();
     void scrolling_topItemAndItemTop();
+    void moveEntry_asInsertAndDelete_data();
+    void moveEntry_asInsertAndDelete();
 };
 
 void tst_list_view::initTestCase()
@@ -883,6 +886,69 @@ void tst_list_view::scrolling_topItemAndItemTop()
     f.list->ScrollBy(3 * rowHeight - rowHeight / 2 + 1);
     QCOMPARE(f.list->TopItem(), 20);
     QCOMPARE(f.list->ItemTop(20), 0);
+}
+
+void tst_list_view::moveEntry_asInsertAndDelete_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("focused");
+    QTest::newRow("up, the usual") << 3 << 2 << QList<int>{3} << 3;
+    QTest::newRow("down, the usual") << 3 << 5 << QList<int>{3} << 3;
+    QTest::newRow("down from the top") << 0 << 2 << QList<int>{0} << 0;
+    QTest::newRow("last stays last") << 7 << 8 << QList<int>{7} << 7;
+    QTest::newRow("far up, others selected between") << 6 << 1 << QList<int>{2, 4, 6} << 6;
+    QTest::newRow("far down, focus elsewhere in between") << 1 << 6 << QList<int>{1, 3} << 4;
+    QTest::newRow("not the focused one") << 5 << 4 << QList<int>{5, 7} << 0;
+}
+
+// Moving an entry by changing the rows' contents leaves what inserting its copy and deleting it leaves:
+// captions, flags, focus, Qt's current index and selection once told, and where Shift+click extends from.
+void tst_list_view::moveEntry_asInsertAndDelete()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, focused);
+    QAccessible::setActive(true); // Qt's selection model follows the flags while a reader listens
+    const auto run = [&](bool move) {
+        ListFixture f(8);
+        f.Click(selected.first());
+        for (int i : selected.mid(1))
+            f.Click(i, Qt::ControlModifier);
+        f.list->SetItemFocused(focused);
+        QTest::qWait(0);
+        f.log.clear();
+        if (move) {
+            f.list->MoveEntry(from, to);
+        } else {
+            f.list->Insert(to, f.list->Caption(from));
+            f.list->Delete(from >= to ? from + 1 : from);
+        }
+        QStringList seen;
+        for (int i = 0; i < f.list->Count(); ++i)
+            seen << QString::fromLatin1(f.list->Caption(i));
+        for (int row : f.SelectedRows())
+            seen << u"s%1"_s.arg(row);
+        seen << u"focused %1, count %2, first %3"_s.arg(f.list->ItemFocused())
+                    .arg(f.list->SelCount())
+                    .arg(f.list->FirstSelected());
+        QTest::qWait(0);
+        seen << u"current %1"_s.arg(f.list->currentIndex().row());
+        for (const QModelIndex &index : f.list->selectionModel()->selectedRows())
+            seen << u"qt %1"_s.arg(index.row());
+        seen << u"changes %1"_s.arg(f.log.filter(u"C"_s).isEmpty() ? 0 : 1);
+        f.log.clear();
+        f.Click(0, Qt::ShiftModifier);
+        for (int row : f.SelectedRows())
+            seen << u"shift %1"_s.arg(row);
+        return seen;
+    };
+    const QStringList moved = run(true);
+    const QStringList insertedAndDeleted = run(false);
+    QAccessible::setActive(false);
+    QCOMPARE(moved, insertedAndDeleted);
 }
 
 QTEST_MAIN(tst_list_view)

@@ -11,10 +11,6 @@
 
 namespace {
 
-// Up to this many entries whose selected flag flipped in one gesture are told one by one; past it,
-// that the list's selection changed.
-constexpr int kChangesToldOneByOne = 16;
-
 // Whether a screen reader listens: Qt's platform says so, or Qt was last told so through
 // QAccessible::setActive (as the platform's bridge does when a reader starts).
 class ReaderWatch : public QAccessible::ActivationObserver
@@ -75,6 +71,12 @@ void ListReaderBridge::RowsChanged()
     if (!m_changes.isEmpty())
         m_manyChanges = true;
     Schedule();
+}
+
+void ListReaderBridge::RowsMoved()
+{
+    m_selectionStale = true;
+    RowsChanged();
 }
 
 void ListReaderBridge::Reset()

@@ -16,9 +16,15 @@ class ListReaderBridge : public QObject
 public:
     explicit ListReaderBridge(QAbstractItemView *view);
 
+    // Up to this many entries whose selected flag flipped in one gesture are told one by one; past it,
+    // that the list's selection changed.
+    static constexpr int kChangesToldOneByOne = 16;
+
     void SetBase(const BaseModel *base);
     void SelectionChanged(int row); // an entry's selected flag flipped
     void FocusChanged();            // the focused entry is told, also when it is the one told last
+    // Entries changed places without a change of the row count: Qt's selection model does not follow.
+    void RowsMoved();
     // Now, for Qt's own use of its selection model (its edit triggers).
     void SyncSelection();
 

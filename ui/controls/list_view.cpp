@@ -226,6 +226,13 @@ void TListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int e
     QListView::rowsAboutToBeRemoved(parent, start, end);
 }
 
+// QListView lays every row out again on any change of a row's data (a million rows: 25 ms); a row's size
+// here never depends on its text (uniform rows, as wide as the list), so the changed rows are only drawn.
+void TListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void TListView::reset()
 {
     QListView::reset();
@@ -238,6 +245,69 @@ void TListView::DropEdit()
         closeEditor(m_editor, QAbstractItemDelegate::RevertModelCache);
 }
 
+// The flags a pass flipped, told at its end as each flip would have told them: the bridge hears of the
+// first rows one by one (past its limit it tells only that the selection changed, whatever the rest), the
+// rows in view are drawn again at once, and selectedMany() stands for the entries' events.
+class TListView::Pass
+{
+public:
+    Pass(TListView *list, bool selected) : m_list(list), m_selected(selected), m_before(list->SelCount()) {}
+
+    void Flipped(int row)
+    {
+        if (m_count < kTold)
+            m_rows[m_count] = row;
+        ++m_count;
+    }
+
+    void Finish()
+    {
+        if (m_count == 0)
+            return;
+        for (int i = 0; i < std::min(m_count, kTold); ++i)
+            m_list->m_bridge->SelectionChanged(m_rows[i]);
+        if (m_list->isVisible())
+            m_list->viewport()->update();
+        emit m_list->selectedMany(m_rows[0], m_count, m_selected, m_before);
+    }
+
+private:
+    static constexpr int kTold = ListReaderBridge::kChangesToldOneByOne + 1;
+    TListView *m_list;
+    bool m_selected;
+    int m_before;
+    int m_count = 0;
+    int m_rows[kTold] = {};
+};
+
+void TListView::SelectEntries(int from, int to, bool selected, const std::function<bool(int)> &matches)
+{
+    if (!m_onePass) {
+        // Handlers run between the entries and may change the list: its count is read at every step.
+        for (int i = std::max(0, from); i <= to && i < Count(); ++i) {
+            if (!matches || matches(i))
+                SetSelected(i, selected);
+        }
+        return;
+    }
+    Pass pass(this, selected);
+    const int last = std::min(to, Count() - 1);
+    if (selected) {
+        for (int i = std::max(0, from); i <= last; ++i) {
+            if ((!matches || matches(i)) && m_base->SetSelected(i, true))
+                pass.Flipped(i);
+        }
+    } else {
+        // Only selected entries can flip: the pass goes from one to the next, and ends with the last.
+        for (int i = SelCount() > 0 ? m_base->NextSelected(std::max(from, FirstSelected())) : -1; i >= 0 && i <= last;
+             i = SelCount() > 0 ? m_base->NextSelected(i + 1) : -1) {
+            if ((!matches || matches(i)) && m_base->SetSelected(i, false))
+                pass.Flipped(i);
+        }
+    }
+    pass.Finish();
+}
+
 void TListView::SetSelected(int index, bool selected)
 {
     if (!m_base->SetSelected(index, selected))
@@ -246,6 +316,34 @@ void TListView::SetSelected(int index, bool selected)
     RepaintRow(index);
     emit change(index);
     emit selectItem(index, selected);
+}
+
+void TListView::MoveEntry(int from, int to)
+{
+    if (from < 0 || from >= Count())
+        return;
+    const int landed = qBound(0, to, Count()) <= from ? qBound(0, to, Count()) : qBound(0, to, Count()) - 1;
+    const int lo = std::min(from, landed);
+    const int hi = std::max(from, landed);
+    // An editor open on a row between stays with its entry only through a real insertion and removal.
+    if (m_editIndex.isValid() && m_editIndex.row() >= lo && m_editIndex.row() <= hi) {
+        Insert(to, Caption(from));
+        Delete(from >= to ? from + 1 : from);
+        return;
+    }
+    // Where the anchor of Shift and a pending slow click would have gone with their entries.
+    const auto follow = [&](QPersistentModelIndex &index) {
+        const int row = index.isValid() ? index.row() : -1;
+        if (row == from)
+            index = QPersistentModelIndex();
+        else if (row >= lo && row <= hi)
+            index = m_base->index(row + (landed < from ? 1 : -1));
+    };
+    follow(m_anchor);
+    follow(m_pressed);
+    m_base->Move(from, to);
+    SyncCurrent();
+    m_bridge->RowsMoved();
 }
 
 // Qt's current index is the focused entry, for its edit triggers and its keyboard moves. Quietly: the
@@ -318,6 +416,22 @@ void TListView::RepaintRow(int index)
 void TListView::DeselectAllBut(int keep, int lo, int hi)
 {
     const bool range = lo <= hi;
+    if (m_onePass) {
+        Pass pass(this, false);
+        for (int i = FirstSelected(); i >= 0;) {
+            if (range && i >= lo && i <= hi) {
+                i = m_base->NextSelected(hi + 1);
+                continue;
+            }
+            if (i != keep && m_base->SetSelected(i, false))
+                pass.Flipped(i);
+            if (!range && SelCount() == (Selected(keep) ? 1 : 0))
+                break;
+            i = m_base->NextSelected(i + 1);
+        }
+        pass.Finish();
+        return;
+    }
     for (int i = FirstSelected(); i >= 0;) {
         if (range && i >= lo && i <= hi) {
             i = m_base->NextSelected(hi + 1);
@@ -375,8 +489,7 @@ void TListView::SelectRange(int from, int to, bool clearOthers)
     if (clearOthers)
         DeselectAllBut(-1, lo, hi);
     SetItemFocused(to);
-    for (int i = lo; i <= hi && i < Count(); ++i)
-        SetSelected(i, true);
+    SelectEntries(lo, hi, true);
 }
 
 // What a click or a cursor key does to the entry it lands on, by the modifiers held.

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <climits>
+#include <functional>
 
 class ListReaderBridge;
 
@@ -30,6 +31,11 @@ class ListReaderBridge;
 // shortcutKeyPressed() comes first, so that a handler can enable or disable them. A key of a disabled
 // action is used up all the same.
 //
+// A gesture that changes many entries' selected flags at once (SelectEntries, a pick or a Shift range that
+// deselects the rest) raises those per-entry events by default. With SetOnePass(true), the owner that
+// handles selectedMany() takes over: the flags change in one pass, the list repaints once, and
+// selectedMany() stands for the change() and selectItem() the entries would have raised.
+//
 // Qt's current index is the focused entry at once; what a screen reader reads besides (Qt's selection
 // model, the accessibility events) follows once a gesture is over (ListReaderBridge).
 class TListView : public QListView
@@ -48,6 +54,9 @@ public:
     void SetCaption(int index, const QByteArray &caption) { m_base->SetEntry(index, caption); } // change()
     void Insert(int index, QByteArray caption) { m_base->Insert(index, std::move(caption)); }   // change()
     void Delete(int index) { m_base->Remove(index); }
+    // As Insert(to, Caption(from)) and then Delete of the entry at from (raising change() once): the rows
+    // between change their contents, their count stays, and nothing is laid out again.
+    void MoveEntry(int from, int to);
     // Removes every selected entry in one pass (as deleting them one by one from the last to the first,
     // which raises nothing).
     void DeleteSelected() { m_base->RemoveSelected(); }
@@ -55,6 +64,11 @@ public:
 
     bool Selected(int index) const { return m_base->Selected(index); }
     void SetSelected(int index, bool selected);
+    // Sets the selected flag of every entry from `from` to `to` that matches accepts (every one without
+    // it), in index order, as SetSelected on each would; in one pass when SetOnePass is on.
+    void SelectEntries(int from, int to, bool selected, const std::function<bool(int)> &matches = {});
+    void SetOnePass(bool onePass) { m_onePass = onePass; }
+    bool OnePass() const { return m_onePass; }
     int SelCount() const { return m_base->SelCount(); }
     int FirstSelected() const { return m_base->FirstSelected(); } // -1 when none
     int ItemFocused() const { return m_base->Focused(); }         // -1 when none
@@ -74,6 +88,10 @@ public:
 signals:
     void change(int index);
     void selectItem(int index, bool selected);
+    // One-pass mode: count entries' selected flags flipped to `selected`, in index order, the first of them
+    // at first; before is the selected count before the first flipped. Raised in place of their change()
+    // and selectItem(), after the last flag changed.
+    void selectedMany(int first, int count, bool selected, int before);
     void editing(int index);               // the in-place editor is about to open
     void edited(int index, QByteArray &s); // the user accepted an edit; s is stored after the handlers
     void shortcutKeyPressed();             // one of the actions' keys, before the action sees it
@@ -87,6 +105,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void reset() override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
 
 private:
@@ -100,6 +120,9 @@ private:
     void StoreFocus(int index);
     void SyncCurrent();
     void DeselectAllBut(int keep, int lo = INT_MAX, int hi = INT_MIN);
+    // One-pass mode's end of a pass: the reader is told of the first flipped rows, the rows are repainted,
+    // selectedMany() raised.
+    class Pass;
     void SelectOnly(int index);
     void SelectRange(int from, int to, bool clearOthers);
     void FocusAndSelect(int index, bool selected);
@@ -112,4 +135,5 @@ private:
     bool m_focusByClick = false;     // the press that brought the focus into the list
     QPointer<QLineEdit> m_editor;
     QPersistentModelIndex m_editIndex;
+    bool m_onePass = false;
 };
