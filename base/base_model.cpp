@@ -43,15 +43,6 @@ QByteArray BaseModel::Entry(int index) const
     return m_items.at(index).text;
 }
 
-QList<QByteArray> BaseModel::Entries() const
-{
-    QList<QByteArray> entries;
-    entries.reserve(m_items.size());
-    for (const Item &item : m_items)
-        entries.append(item.text);
-    return entries;
-}
-
 void BaseModel::SetEntry(int index, const QByteArray &text)
 {
     if (index < 0 || index >= Count())
@@ -144,16 +135,6 @@ void BaseModel::RemoveSelected()
     m_items.removeIf([](const Item &item) { return item.selected; });
     m_selCount = 0;
     m_firstSelHint = 0;
-    endResetModel();
-}
-
-void BaseModel::Clear()
-{
-    beginResetModel();
-    m_items.clear();
-    m_selCount = 0;
-    m_firstSelHint = 0;
-    m_focused = -1;
     endResetModel();
 }
 

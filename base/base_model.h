@@ -32,7 +32,6 @@ public:
     QByteArray Entry(int index) const; // empty out of range
     // The entry's bytes without a copy (no reference taken), valid until the base changes; in range only.
     QByteArrayView EntryView(int index) const { return m_items.at(index).text; }
-    QList<QByteArray> Entries() const;
     void SetEntry(int index, const QByteArray &text); // dataChanged, also for an equal text
     // Inserts a new, unselected entry at index (clamped; Count() appends).
     void Insert(int index, QByteArray text);
@@ -47,7 +46,6 @@ public:
     // Removes every selected entry in one pass (as removing them one by one from the last would),
     // telling views by one reset.
     void RemoveSelected();
-    void Clear();
 
     bool Selected(int index) const;
     // Sets an entry's selected flag and the counts that follow it; false when it was already so (or

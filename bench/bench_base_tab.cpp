@@ -4,6 +4,7 @@
 // entries at once, a move and the close, each beside its floor in bench_plain_list and bench_base_file.
 // Every measured step includes the repaint that follows it. The data folder is a temporary one.
 
+#include "../tests/ui/list_editor.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/list_view.h"
 #include "ui/main_window.h"
@@ -260,7 +261,7 @@ void BM_EditLargeEntry(benchmark::State &state)
         state.ResumeTiming();
         PressKey(form->ListView1, Qt::Key_F2, Qt::NoModifier);
         QApplication::processEvents();
-        if (!form->ListView1->InPlaceEditor() || form->ListView1->InPlaceEditor()->text().size() != kLargeEntry)
+        if (!Editor(form->ListView1) || Editor(form->ListView1)->text().size() != kLargeEntry)
             state.SkipWithError("editor does not hold the entry");
         Discard(state, form);
     }

@@ -129,27 +129,9 @@ void BM_DeleteEverySecond(benchmark::State &state)
     }
 }
 
-void BM_ClearAll(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        Shown shown;
-        shown.Fill(false);
-        shown.SelectAll();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        shown.list->ClearAll();
-        QApplication::processEvents();
-        state.PauseTiming();
-        shown.list.reset();
-        state.ResumeTiming();
-    }
-}
-
 } // namespace
 
 BENCHMARK(BM_InsertAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteAllSelected)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DeleteEverySecond)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClearAll)->Unit(benchmark::kMillisecond)->Iterations(3);

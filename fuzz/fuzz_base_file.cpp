@@ -9,6 +9,14 @@
 
 namespace {
 
+QList<QByteArray> EntriesOf(const BaseModel &base)
+{
+    QList<QByteArray> entries;
+    for (int i = 0; i < base.Count(); ++i)
+        entries.append(base.Entry(i));
+    return entries;
+}
+
 // The reading rule one byte at a time, as plainly as it can be written, with each 0xA0 turned into LF.
 QList<QByteArray> ReadByteByByte(const QByteArray &bytes)
 {
@@ -43,18 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     base.Insert(0, "already there");
     // A copy of its own: the reader writes into the buffer it is given.
     const bool whole = LoadBaseText(base, QByteArray(bytes.constData(), bytes.size()));
-    QList<QByteArray> loaded = base.Entries();
+    QList<QByteArray> loaded = EntriesOf(base);
     if (loaded.isEmpty() || loaded.takeFirst() != "already there" || loaded != plain || plain != ReadByteByByte(bytes))
         std::abort();
     if (whole != (std::memchr(bytes.constData(), 0, size_t(bytes.size())) == nullptr))
         std::abort();
-    for (const QByteArray &entry : base.Entries())
+    for (const QByteArray &entry : EntriesOf(base))
         if (entry.constData()[entry.size()] != '\0' || entry.contains('\xA0'))
             std::abort();
 
     const QByteArray written = FormatBaseFile(base);
     BaseModel again;
-    if (!LoadBaseText(again, written) || again.Entries() != base.Entries())
+    if (!LoadBaseText(again, written) || EntriesOf(again) != EntriesOf(base))
         std::abort();
     if (FormatBaseFile(again) != written)
         std::abort();

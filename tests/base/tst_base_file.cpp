@@ -1,4 +1,5 @@
 #include "base/base_file.h"
+#include "base_entries.h"
 #include "settings/platform/data_folder.h"
 #include "test_support.h"
 
@@ -166,9 +167,9 @@ void TestBaseFile::parseAndLoad_sameAsByteByByte()
     QList<QByteArray> entries{"already there"};
     for (QByteArray line : lines)
         entries.append(line.replace('\xA0', '\n'));
-    QCOMPARE(base->Entries(), entries);
+    QCOMPARE(EntriesOf(*base), entries);
     // Each entry is a string like any other QByteArray's, zero-terminated.
-    for (const QByteArray &entry : base->Entries())
+    for (const QByteArray &entry : EntriesOf(*base))
         QCOMPARE(entry.constData()[entry.size()], '\0');
 }
 
@@ -189,7 +190,7 @@ void TestBaseFile::saveThenLoad_roundTrip()
                                                          "\xA5\xB9\x8C\x9C\r\n"));
     BaseModel loaded;
     LoadBase(loaded, path);
-    QCOMPARE(loaded.Entries(), entries);
+    QCOMPARE(EntriesOf(loaded), entries);
 }
 
 void TestBaseFile::saveBase_streamsTheFormattedBytes_data()
@@ -231,7 +232,7 @@ void TestBaseFile::loadBase_appendsInFileOrderAndTurnsNoBreakSpaces()
     const auto base = BaseOf({"already there"});
     LoadBase(*base, folder.dataFolder() + BaseFileName());
     const QList<QByteArray> expected{"already there", "a\nb", "", "c", "d", "e"};
-    QCOMPARE(base->Entries(), expected);
+    QCOMPARE(EntriesOf(*base), expected);
 
     // A last line without a break comes back with one.
     QVERIFY(SaveBase(*base, folder.dataFolder() + BaseFileName()).isEmpty());
@@ -300,7 +301,7 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull()
         entries = {"a", "b"};
     else if (kind == QLatin1String("UTF-16"))
         entries = {"\xFF\xFE" "a"};
-    QCOMPARE(base.Entries(), entries);
+    QCOMPARE(EntriesOf(base), entries);
     // The bytes alone say the same about a zero byte.
     if (QFileInfo(path).isFile()) {
         BaseModel again;

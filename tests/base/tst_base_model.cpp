@@ -1,4 +1,6 @@
 #include "base/base_model.h"
+#include "base_entries.h"
+#include "test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -33,7 +35,7 @@ void TestBaseModel::addBaseEntry_appendsOrInsertsAtTop()
     AddBaseEntry(base, "typed 2", false);
     AddBaseEntry(base, "loaded 2", true); // no duplicate check
     const QList<QByteArray> expected{"typed 2", "typed 1", "loaded 1", "loaded 2", "loaded 2"};
-    QCOMPARE(base.Entries(), expected);
+    QCOMPARE(EntriesOf(base), expected);
 }
 
 void TestBaseModel::addBaseEntry_holdsWhatAnEntryMay_data()
@@ -181,14 +183,14 @@ void TestBaseModel::removeSelected_keepsOrderAndMovesFocus()
     QSignalSpy reset(&base, &QAbstractItemModel::modelReset);
     base.RemoveSelected();
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(base.Entries(), (QList<QByteArray>{"a", "c", "e"}));
+    QCOMPARE(EntriesOf(base), (QList<QByteArray>{"a", "c", "e"}));
     QCOMPARE(base.SelCount(), 0);
     QCOMPARE(base.Focused(), 1);
     base.SetSelected(1, true);
     base.RemoveSelected(); // the focused entry with them
     QCOMPARE(base.Focused(), -1);
     base.SetFocused(1);
-    base.Clear();
+    RemoveAll(base);
     QCOMPARE(base.Count(), 0);
     QCOMPARE(base.Focused(), -1);
 }
@@ -234,7 +236,7 @@ void TestBaseModel::everyChange_keepsQtsModelRules()
     QCOMPARE(base.Count(), 3);
     base.Append({});
     base.Remove(99);
-    base.Clear();
+    RemoveAll(base);
     QCOMPARE(base.Count(), 0);
 }
 

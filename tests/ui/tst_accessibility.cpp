@@ -1,6 +1,7 @@
 // What a screen reader finds in the window: a name on every control the keyboard reaches, on every
 // tab, the labels beside the boxes and lists, the hints as descriptions, sbZnak's name following
 // the character it inserts, and the base list telling which entry the keys or the mouse landed on.
+#include "list_editor.h"
 #include "window_driver.h"
 
 #include <QAccessible>
@@ -354,7 +355,7 @@ void TestAccessibility::baseList_announcesWhereTheUserLands()
     else if (gesture.startsWith(u"F2"))
         Press(f, Qt::Key_F2);
     if (gesture == u"F2 Enter") {
-        QTRY_VERIFY(f->ListView1->IsEditing());
+        QTRY_VERIFY(Editing(f->ListView1));
         Press(f, Qt::Key_Return);
         QTRY_VERIFY(f->ListView1->hasFocus());
     }
@@ -367,8 +368,8 @@ void TestAccessibility::baseList_announcesWhereTheUserLands()
         return;
     }
     if (told == u"editor") {
-        QTRY_VERIFY(f->ListView1->InPlaceEditor() && f->ListView1->InPlaceEditor()->hasFocus());
-        QVERIFY(Accessible(f->ListView1->InPlaceEditor())->state().focused);
+        QTRY_VERIFY(Editor(f->ListView1) && Editor(f->ListView1)->hasFocus());
+        QVERIFY(Accessible(Editor(f->ListView1))->state().focused);
     }
     if (entry == -2) {
         entry = f->Base->Focused();

@@ -1,6 +1,7 @@
 // The base tab: picking an entry, the context menu's keys, moving, deleting, searching, adding from
 // the editor box and editing captions in place, driven with mouse clicks and key presses on the
 // real window.
+#include "list_editor.h"
 #include "window_driver.h"
 
 #include <QAccessible>
@@ -283,7 +284,7 @@ void TestBaseTab::shortcuts_nothingSelected_doNothing()
     QCOMPARE(BaseEntriesOf(f), entries);
     QCOMPARE(f->ListView1->SelCount(), 0);
     QCOMPARE(f->ListView1->ItemFocused(), 1); // Ctrl+Up/Down did not move the cursor
-    QVERIFY(!f->ListView1->IsEditing());
+    QVERIFY(!Editing(f->ListView1));
     QCOMPARE(Clipboard(), u"przedtem"_s);
     QCOMPARE(f->lOpisy->text(), u"3"_s);
     QCOMPARE(reaching.count, 0);
@@ -623,8 +624,8 @@ void TestBaseTab::edit_duplicateAcceptedAndShortcutsBack()
     TForm1 *f = StartOnBase(w, {"a", "b"});
     ClickRow(f, 1);
     Press(f, Qt::Key_Return);
-    QVERIFY(f->ListView1->IsEditing());
-    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QVERIFY(Editing(f->ListView1));
+    QLineEdit *editor = Editor(f->ListView1);
     QTRY_VERIFY(editor->hasFocus());
     QVERIFY(f->Usu1->shortcut().isEmpty());
     QVERIFY(f->Zmie1->shortcut().isEmpty());
@@ -635,7 +636,7 @@ void TestBaseTab::edit_duplicateAcceptedAndShortcutsBack()
     QCOMPARE(editor->text(), QString());
     Type(editor, u"a"_s);
     Press(f, Qt::Key_Return);
-    QVERIFY(!f->ListView1->IsEditing());
+    QVERIFY(!Editing(f->ListView1));
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "a"}));
     QCOMPARE(SelectedRows(f), QList<int>{1});
     QCOMPARE(f->Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
@@ -653,17 +654,17 @@ void TestBaseTab::edit_escLeavesDelAndEnterInactive()
     TForm1 *f = StartOnBase(w, {"a", "b", "c"});
     ClickRow(f, 0);
     Press(f, Qt::Key_Return);
-    QVERIFY(f->ListView1->IsEditing());
-    Type(f->ListView1->InPlaceEditor(), u"zmiana"_s);
+    QVERIFY(Editing(f->ListView1));
+    Type(Editor(f->ListView1), u"zmiana"_s);
     Press(f, Qt::Key_Escape);
-    QVERIFY(!f->ListView1->IsEditing());
+    QVERIFY(!Editing(f->ListView1));
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "b", "c"}));
     QTRY_VERIFY(f->ListView1->hasFocus());
 
     Press(f, Qt::Key_Delete);
     Press(f, Qt::Key_Return);
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "b", "c"}));
-    QVERIFY(!f->ListView1->IsEditing());
+    QVERIFY(!Editing(f->ListView1));
     // The other keys still work.
     Press(f, Qt::Key_Down, Qt::ControlModifier);
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"b", "a", "c"}));
@@ -671,7 +672,7 @@ void TestBaseTab::edit_escLeavesDelAndEnterInactive()
     // The list's own gesture edits; accepting gives Del and Enter back.
     ClickRow(f, 2);
     Press(f, Qt::Key_F2);
-    QVERIFY(f->ListView1->IsEditing());
+    QVERIFY(Editing(f->ListView1));
     Press(f, Qt::Key_Return);
     QCOMPARE(f->Usu1->shortcut(), QKeySequence(Qt::Key_Delete));
     Press(f, Qt::Key_Delete);
@@ -697,17 +698,17 @@ void TestBaseTab::edit_eitherEnterKey_menuSaysEnter()
     QCOMPARE(f->Zmie1->shortcut().toString(QKeySequence::NativeText), u"Enter"_s);
     ClickRow(f, 1);
     Press(f, Qt::Key(key), modifiers);
-    QVERIFY(f->ListView1->IsEditing());
-    QCOMPARE(f->ListView1->InPlaceEditor()->text(), u"b"_s);
-    Type(f->ListView1->InPlaceEditor(), u"c"_s);
+    QVERIFY(Editing(f->ListView1));
+    QCOMPARE(Editor(f->ListView1)->text(), u"b"_s);
+    Type(Editor(f->ListView1), u"c"_s);
     Press(f, Qt::Key(key), modifiers);
-    QVERIFY(!f->ListView1->IsEditing());
+    QVERIFY(!Editing(f->ListView1));
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"a", "c"}));
     QCOMPARE(f->Zmie1->shortcut().toString(QKeySequence::NativeText), u"Enter"_s);
 
     // And edits again.
     Press(f, Qt::Key(key), modifiers);
-    QVERIFY(f->ListView1->IsEditing());
+    QVERIFY(Editing(f->ListView1));
 }
 
 void TestBaseTab::edit_notSelectedEntryShownWithOldCaption()
@@ -721,7 +722,7 @@ void TestBaseTab::edit_notSelectedEntryShownWithOldCaption()
     QCOMPARE(f->Edit1->Text(), QByteArray("inny"));
 
     Press(f, Qt::Key_F2);
-    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QLineEdit *editor = Editor(f->ListView1);
     QVERIFY(editor);
     editor->selectAll();
     Type(editor, u"nowy"_s);
@@ -739,7 +740,7 @@ void TestBaseTab::edit_pastedLineBreaksBecomeLf()
     TForm1 *f = StartOnBase(w, {"a"});
     ClickRow(f, 0);
     Press(f, Qt::Key_Return);
-    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QLineEdit *editor = Editor(f->ListView1);
     QVERIFY(editor);
     SetClipboard(u"raz\r\ndwa\rtrzy\u00A0cztery\u0000"_s);
     Press(f, Qt::Key_V, Qt::ControlModifier);
@@ -757,7 +758,7 @@ void TestBaseTab::edit_ctrlAAndCtrlCActOnTheList()
     TForm1 *f = StartOnBase(w, {"a", "b", "c"});
     ClickRow(f, 1);
     Press(f, Qt::Key_Return);
-    QLineEdit *editor = f->ListView1->InPlaceEditor();
+    QLineEdit *editor = Editor(f->ListView1);
     QVERIFY(editor);
     QTRY_VERIFY(editor->hasFocus());
     Type(editor, u"xy"_s);
@@ -768,7 +769,7 @@ void TestBaseTab::edit_ctrlAAndCtrlCActOnTheList()
     QCOMPARE(Clipboard(), u"b"_s);
     Press(f, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(SelectedRows(f), (QList<int>{0, 1, 2}));
-    QVERIFY(f->ListView1->IsEditing());
+    QVERIFY(Editing(f->ListView1));
     QCOMPARE(editor->text(), u"xy"_s);
     QCOMPARE(editor->selectedText(), u"x"_s);
     Press(f, Qt::Key_C, Qt::ControlModifier);
@@ -787,10 +788,10 @@ void TestBaseTab::edit_longEntry_editorHoldsItWhole()
     ClickRow(f, 1);
     QCOMPARE(f->Edit1->Text(), entry);
     Press(f, Qt::Key_F2);
-    QTRY_VERIFY(f->ListView1->InPlaceEditor() && f->ListView1->InPlaceEditor()->hasFocus());
-    QCOMPARE(f->ListView1->InPlaceEditor()->text(), DecodeText(entry));
+    QTRY_VERIFY(Editor(f->ListView1) && Editor(f->ListView1)->hasFocus());
+    QCOMPARE(Editor(f->ListView1)->text(), DecodeText(entry));
     Press(f, Qt::Key_Return);
-    QVERIFY(!f->ListView1->IsEditing());
+    QVERIFY(!Editing(f->ListView1));
     QCOMPARE(BaseEntriesOf(f), (QList<QByteArray>{"pierwszy", entry, "ostatni"}));
     w.Close();
     QCOMPARE(w.data.readFile(u"opisy.txt"_s), BaseFile({"pierwszy", entry, "ostatni"}));

@@ -1,3 +1,4 @@
+#include "list_editor.h"
 #include "ui/controls/list_view.h"
 
 #include <QAccessible>
@@ -309,7 +310,8 @@ void tst_list_view::firstSelected_followsSelectAndDeselect()
     QCOMPARE(f.list->FirstSelected(), -1);
     f.list->SetSelected(0, true);
     QCOMPARE(f.list->FirstSelected(), 0);
-    f.list->ClearAll();
+    for (int i = f.list->Count() - 1; i >= 0; --i)
+        f.list->Delete(i);
     QCOMPARE(f.list->Count(), 0);
     QCOMPARE(f.list->SelCount(), 0);
     QCOMPARE(f.list->FirstSelected(), -1);
@@ -410,7 +412,8 @@ void tst_list_view::click_handlerEmptyingTheListIsSafe()
         f.list->SetSelected(i, true);
     QObject::connect(f.list, &TListView::selectItem, f.list, [&](int, bool selected) {
         if (!selected)
-            f.list->ClearAll();
+            for (int i = f.list->Count() - 1; i >= 0; --i)
+                f.list->Delete(i);
     });
     f.Click(5);
     QCOMPARE(f.list->Count(), 0);
@@ -460,7 +463,7 @@ void tst_list_view::keys()
         QCOMPARE(f.SelectedRows(), selectedAfter);
         QCOMPARE(f.list->ItemFocused(), focusedAfter);
     }
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(!Editing(f.list));
 }
 
 void tst_list_view::keys_withNoEntryFocused_data()
@@ -501,8 +504,8 @@ void tst_list_view::edit_enterAcceptsEscAbandons()
     QFETCH(QByteArray, captionAfter);
     ListFixture f(3);
     f.list->EditCaption(1);
-    QVERIFY(f.list->IsEditing());
-    QLineEdit *editor = f.list->InPlaceEditor();
+    QVERIFY(Editing(f.list));
+    QLineEdit *editor = Editor(f.list);
     QVERIFY(editor);
     QTRY_VERIFY(editor->hasFocus());
     QCOMPARE(editor->text(), u"entry 1"_s);
@@ -511,7 +514,7 @@ void tst_list_view::edit_enterAcceptsEscAbandons()
     QTest::keyClicks(editor, u"new"_s);
     QTest::keyClick(editor, Qt::Key(key));
     QCOMPARE(f.Log(), events);
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(!Editing(f.list));
     QCOMPARE(f.list->Caption(1), captionAfter);
     if (events.contains(u'D'))
         QCOMPARE(f.captionDuringEdited, "entry 1"); // the caption changes only after the handler
@@ -523,8 +526,8 @@ void tst_list_view::edit_focusLeavingAccepts()
 {
     ListFixture f(3);
     f.list->EditCaption(2);
-    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
-    QTest::keyClicks(f.list->InPlaceEditor(), u"x"_s);
+    QTRY_VERIFY(Editor(f.list) && Editor(f.list)->hasFocus());
+    QTest::keyClicks(Editor(f.list), u"x"_s);
     f.other->setFocus(Qt::TabFocusReason);
     QCOMPARE(f.Log(), u"E2 D2:x C2"_s);
     QCOMPARE(f.list->Caption(2), "x");
@@ -535,11 +538,11 @@ void tst_list_view::edit_clickOnAnotherEntryAcceptsFirst()
 {
     ListFixture f(3);
     f.list->EditCaption(0);
-    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
-    QTest::keyClicks(f.list->InPlaceEditor(), u"y"_s);
+    QTRY_VERIFY(Editor(f.list) && Editor(f.list)->hasFocus());
+    QTest::keyClicks(Editor(f.list), u"y"_s);
     f.Click(2);
     QCOMPARE(f.Log(), u"E0 D0:y C0 C2 S2+"_s);
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(!Editing(f.list));
     QVERIFY(f.list->hasFocus());
 }
 
@@ -547,12 +550,12 @@ void tst_list_view::edit_closingTheWindowDropsTheEdit()
 {
     ListFixture f(3);
     f.list->EditCaption(1);
-    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
-    QTest::keyClicks(f.list->InPlaceEditor(), u"z"_s);
+    QTRY_VERIFY(Editor(f.list) && Editor(f.list)->hasFocus());
+    QTest::keyClicks(Editor(f.list), u"z"_s);
     f.window.close();
     QCOMPARE(f.Log(), u"E1"_s);
     QCOMPARE(f.list->Caption(1), "entry 1");
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(!Editing(f.list));
 }
 
 void tst_list_view::edit_storesWhatTheHandlerLeaves()
@@ -564,8 +567,8 @@ void tst_list_view::edit_storesWhatTheHandlerLeaves()
         s += "!";
     });
     f.list->EditCaption(1);
-    QTest::keyClicks(f.list->InPlaceEditor(), u"a"_s);
-    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Return);
+    QTest::keyClicks(Editor(f.list), u"a"_s);
+    QTest::keyClick(Editor(f.list), Qt::Key_Return);
     QCOMPARE(f.list->Caption(2), "a!"); // the edited entry moved down by the insert
     QCOMPARE(f.list->Caption(1), "entry 0");
     QCOMPARE(f.SelectedRows(), (QList<int>{2}));
@@ -577,8 +580,8 @@ void tst_list_view::edit_typedPolishLettersAreEncoded()
     f.list->EditCaption(0);
     // keyClicks sends Latin-1 only; these go as key events carrying their text.
     for (QChar c : u"zażółć"_s)
-        QTest::sendKeyEvent(QTest::Click, f.list->InPlaceEditor(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Return);
+        QTest::sendKeyEvent(QTest::Click, Editor(f.list), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(Editor(f.list), Qt::Key_Return);
     QCOMPARE(f.list->Caption(0), QByteArray("za\xBF\xF3\xB3\xE6"));
 }
 
@@ -589,22 +592,22 @@ void tst_list_view::edit_f2AndSlowClickOpenTheEditor()
     f.log.clear();
     QTest::keyClick(f.list, Qt::Key_F2);
     QCOMPARE(f.Log(), u"E1"_s);
-    QVERIFY(f.list->IsEditing());
-    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Escape);
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(Editing(f.list));
+    QTest::keyClick(Editor(f.list), Qt::Key_Escape);
+    QVERIFY(!Editing(f.list));
 
     // A click on the focused, selected entry's caption, with no second click following.
     f.log.clear();
     f.Click(1);
-    QTRY_VERIFY(f.list->IsEditing());
+    QTRY_VERIFY(Editing(f.list));
     QCOMPARE(f.Log(), u"E1"_s);
-    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Escape);
+    QTest::keyClick(Editor(f.list), Qt::Key_Escape);
 
     // A click on another entry selects it and does not edit.
     f.log.clear();
     f.Click(2);
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(!Editing(f.list));
     QCOMPARE(f.Log(), u"C1 S1- C1 C2 S2+"_s);
 }
 
@@ -612,11 +615,11 @@ void tst_list_view::edit_removingTheEntryClosesTheEditorSilently()
 {
     ListFixture f(3);
     f.list->EditCaption(1);
-    QTest::keyClicks(f.list->InPlaceEditor(), u"lost"_s);
+    QTest::keyClicks(Editor(f.list), u"lost"_s);
     f.list->Delete(0);
-    QVERIFY(f.list->IsEditing()); // the editor follows its entry
+    QVERIFY(Editing(f.list)); // the editor follows its entry
     f.list->Delete(0);
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(!Editing(f.list));
     QCOMPARE(f.Log(), u"E1"_s);
     QCOMPARE(f.list->Count(), 1);
     QCOMPARE(f.list->Caption(0), "entry 2");
@@ -625,12 +628,12 @@ void tst_list_view::edit_removingTheEntryClosesTheEditorSilently()
     // So with every selected entry removed in one pass.
     f.list->Insert(1, "entry 3");
     f.list->EditCaption(0);
-    QTRY_VERIFY(f.list->InPlaceEditor() && f.list->InPlaceEditor()->hasFocus());
-    QTest::keyClicks(f.list->InPlaceEditor(), u"lost"_s);
+    QTRY_VERIFY(Editor(f.list) && Editor(f.list)->hasFocus());
+    QTest::keyClicks(Editor(f.list), u"lost"_s);
     f.list->SetSelected(0, true);
     f.log.clear();
     f.list->DeleteSelected();
-    QVERIFY(!f.list->IsEditing());
+    QVERIFY(!Editing(f.list));
     QCOMPARE(f.Log(), QString());
     QCOMPARE(f.list->Count(), 1);
     QCOMPARE(f.list->Caption(0), "entry 3");
@@ -673,7 +676,7 @@ void tst_list_view::menuKeys_inEditor()
     if (action >= 0)
         f.AddAction(QKeyCombination(modifiers, Qt::Key(key)), [&] { ++runs; })->setEnabled(action == 1);
     f.list->EditCaption(0);
-    QLineEdit *editor = f.list->InPlaceEditor();
+    QLineEdit *editor = Editor(f.list);
     QTRY_VERIFY(editor->hasFocus());
     editor->setSelection(1, 1); // "a[b]c"
     QApplication::clipboard()->setText(u"before"_s);
@@ -685,7 +688,7 @@ void tst_list_view::menuKeys_inEditor()
     QCOMPARE(QApplication::clipboard()->text(), u"before"_s);
     if (action >= 0)
         QCOMPARE(editor->selectedText(), u"b"_s);
-    QVERIFY(f.list->IsEditing());
+    QVERIFY(Editing(f.list));
     // Keys the editor does not use do not move the list's cursor either.
     QCOMPARE(f.list->ItemFocused(), -1);
     QCOMPARE(f.list->SelCount(), 0);
@@ -707,8 +710,8 @@ void tst_list_view::menuKeys_onList()
     // press must not go on to the editor, which now has the focus, and accept the new edit.
     f.AddAction(QKeySequence(Qt::Key_Return), [&] { f.list->EditCaption(f.list->FirstSelected()); });
     QTest::keyClick(f.window.windowHandle(), Qt::Key_Return);
-    QVERIFY(f.list->IsEditing());
-    QVERIFY(f.list->InPlaceEditor()->hasFocus());
+    QVERIFY(Editing(f.list));
+    QVERIFY(Editor(f.list)->hasFocus());
     QCOMPARE(f.Log(), u"E1"_s);
 
     // A key the editor lets pass to its parents reaches the action once.
@@ -718,7 +721,7 @@ void tst_list_view::menuKeys_onList()
     QCOMPARE(runs, 1);
     QCOMPARE(f.keysPressed, 1);
     QCOMPARE(f.list->ItemFocused(), 1);
-    QVERIFY(f.list->IsEditing());
+    QVERIFY(Editing(f.list));
 }
 
 // On X11 a key press's ShortcutOverride could reach the list twice (one Delete took two entries while the
@@ -802,7 +805,7 @@ void tst_list_view::captionWithLineBreaks_keptExactly()
 
     // Accepting an edit that changed nothing keeps the line breaks.
     f.list->EditCaption(0);
-    QTest::keyClick(f.list->InPlaceEditor(), Qt::Key_Return);
+    QTest::keyClick(Editor(f.list), Qt::Key_Return);
     QCOMPARE(f.list->Caption(0), caption);
 
     f.list->SetCaption(0, "");

@@ -3,6 +3,7 @@
 // Helpers for window tests: a real TForm1 over a temporary data folder, driven like a user would.
 
 #include "system_clipboard.h"
+#include "base_entries.h"
 #include "test_support.h"
 #include "text/codec.h"
 #include "ui/controls/edit.h"
@@ -115,5 +116,5 @@ inline TForm1 *StartOnBase(Window &w, const QList<QByteArray> &entries)
 // The base as a list of entries, top first.
 inline QList<QByteArray> BaseEntriesOf(TForm1 *form)
 {
-    return form->Base->Entries();
+    return EntriesOf(*form->Base);
 }

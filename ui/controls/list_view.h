@@ -60,7 +60,6 @@ public:
     // Removes every selected entry in one pass (as deleting them one by one from the last to the first,
     // which raises nothing).
     void DeleteSelected() { m_base->RemoveSelected(); }
-    void ClearAll() { m_base->Clear(); } // raises nothing
 
     bool Selected(int index) const { return m_base->Selected(index); }
     void SetSelected(int index, bool selected);
@@ -80,8 +79,6 @@ public:
 
     // Opens the in-place editor on the entry (editing() runs first).
     void EditCaption(int index);
-    bool IsEditing() const { return m_editor; }
-    QLineEdit *InPlaceEditor() const { return m_editor; } // nullptr while not editing
 
     void SetItemIcon(const QIcon &icon); // the image drawn before every caption
 
