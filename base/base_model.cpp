@@ -5,6 +5,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #ifdef __SSE2__
@@ -40,14 +41,14 @@ QByteArray BaseModel::Entry(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    return m_items.at(index).text;
+    return m_entries.at(index);
 }
 
 void BaseModel::SetEntry(int index, const QByteArray &text)
 {
     if (index < 0 || index >= Count())
         return;
-    m_items[index].text = text;
+    m_entries[index] = text;
     const QModelIndex at = this->index(index);
     emit dataChanged(at, at, {Qt::DisplayRole});
 }
@@ -56,7 +57,8 @@ void BaseModel::Insert(int index, QByteArray text)
 {
     index = qBound(0, index, Count());
     beginInsertRows(QModelIndex(), index, index);
-    m_items.insert(index, Item{std::move(text), false});
+    m_entries.insert(index, std::move(text));
+    m_selected.insert(index, '\0');
     if (m_focused >= index)
         ++m_focused;
     if (m_firstSelHint >= index)
@@ -71,9 +73,11 @@ void BaseModel::Append(QList<QByteArray> texts)
     const int first = Count();
     const int last = first + int(texts.size()) - 1;
     beginInsertRows(QModelIndex(), first, last);
-    m_items.reserve(m_items.size() + texts.size());
-    for (QByteArray &text : texts)
-        m_items.append(Item{std::move(text), false});
+    if (m_entries.isEmpty())
+        m_entries = std::move(texts);
+    else
+        m_entries.append(std::move(texts));
+    m_selected.resize(m_entries.size(), '\0');
     endInsertRows();
 }
 
@@ -82,9 +86,10 @@ void BaseModel::Remove(int index)
     if (index < 0 || index >= Count())
         return;
     beginRemoveRows(QModelIndex(), index, index);
-    if (m_items.at(index).selected)
+    if (m_selected.at(index))
         --m_selCount;
-    m_items.remove(index);
+    m_entries.remove(index);
+    m_selected.remove(index, 1);
     if (m_focused == index)
         m_focused = -1;
     else if (m_focused > index)
@@ -102,16 +107,20 @@ int BaseModel::Move(int from, int to)
     const int landed = to <= from ? to : to - 1;
     const int lo = qMin(from, landed);
     const int hi = qMax(from, landed);
-    Item moved = std::move(m_items[from]);
-    if (moved.selected)
+    QByteArray moved = std::move(m_entries[from]);
+    if (m_selected.at(from))
         --m_selCount;
-    moved.selected = false;
     // The entries between close up over its place, as the removal would close them up.
-    if (landed < from)
-        std::move_backward(m_items.begin() + landed, m_items.begin() + from, m_items.begin() + from + 1);
-    else
-        std::move(m_items.begin() + from + 1, m_items.begin() + landed + 1, m_items.begin() + from);
-    m_items[landed] = std::move(moved);
+    char *const flags = m_selected.data();
+    if (landed < from) {
+        std::move_backward(m_entries.begin() + landed, m_entries.begin() + from, m_entries.begin() + from + 1);
+        std::memmove(flags + landed + 1, flags + landed, size_t(from - landed));
+    } else {
+        std::move(m_entries.begin() + from + 1, m_entries.begin() + landed + 1, m_entries.begin() + from);
+        std::memmove(flags + from, flags + from + 1, size_t(landed - from));
+    }
+    m_entries[landed] = std::move(moved);
+    flags[landed] = '\0';
     if (m_focused == from)
         m_focused = -1;
     else if (m_focused >= lo && m_focused <= hi)
@@ -127,12 +136,20 @@ void BaseModel::RemoveSelected()
         return;
     // The focused entry goes with them, or moves up by the selected entries above it.
     if (m_focused >= 0)
-        m_focused = m_items.at(m_focused).selected
+        m_focused = m_selected.at(m_focused)
                         ? -1
-                        : m_focused - int(std::count_if(m_items.cbegin(), m_items.cbegin() + m_focused,
-                                                        [](const Item &item) { return item.selected; }));
+                        : m_focused - int(std::count(m_selected.cbegin(), m_selected.cbegin() + m_focused, '\1'));
     beginResetModel();
-    m_items.removeIf([](const Item &item) { return item.selected; });
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_selected.at(i))
+            continue;
+        if (kept != i)
+            m_entries[kept] = std::move(m_entries[i]);
+        ++kept;
+    }
+    m_entries.resize(kept);
+    m_selected = QByteArray(kept, '\0');
     m_selCount = 0;
     m_firstSelHint = 0;
     endResetModel();
@@ -140,17 +157,17 @@ void BaseModel::RemoveSelected()
 
 bool BaseModel::Selected(int index) const
 {
-    return index >= 0 && index < Count() && m_items.at(index).selected;
+    return index >= 0 && index < Count() && m_selected.at(index);
 }
 
 bool BaseModel::SetSelected(int index, bool selected)
 {
     if (index < 0 || index >= Count())
         return false;
-    Item &item = m_items[index];
-    if (item.selected == selected)
+    char &flag = m_selected[index];
+    if (bool(flag) == selected)
         return false;
-    item.selected = selected;
+    flag = selected ? '\1' : '\0';
     if (selected) {
         ++m_selCount;
         m_firstSelHint = qMin(m_firstSelHint, index);
@@ -158,6 +175,30 @@ bool BaseModel::SetSelected(int index, bool selected)
         --m_selCount;
     }
     return true;
+}
+
+int BaseModel::SetSelectedRange(int from, int to, bool selected, int *rows, int max)
+{
+    from = qMax(0, from);
+    to = qMin(to, Count() - 1);
+    if (from > to)
+        return 0;
+    char *const flags = m_selected.data();
+    const char flipping = selected ? '\0' : '\1'; // the flag of an entry that flips
+    const qsizetype length = to - from + 1;
+    const int flipped = int(std::count(flags + from, flags + to + 1, flipping));
+    int told = 0;
+    for (const char *p = flags + from, *end = flags + to + 1; told < max && p < end; ++p) {
+        p = static_cast<const char *>(std::memchr(p, flipping, size_t(end - p)));
+        if (!p)
+            break;
+        rows[told++] = int(p - flags);
+    }
+    std::memset(flags + from, selected ? 1 : 0, size_t(length));
+    m_selCount += selected ? flipped : -flipped;
+    if (selected && flipped > 0)
+        m_firstSelHint = qMin(m_firstSelHint, from);
+    return flipped;
 }
 
 int BaseModel::FirstSelected() const
@@ -174,11 +215,12 @@ int BaseModel::FirstSelected() const
 
 int BaseModel::NextSelected(int from) const
 {
-    for (int i = qMax(0, from), n = Count(); i < n; ++i) {
-        if (m_items.at(i).selected)
-            return i;
-    }
-    return -1;
+    from = qMax(0, from);
+    if (from >= Count())
+        return -1;
+    const char *const flags = m_selected.constData();
+    const void *found = std::memchr(flags + from, 1, size_t(Count() - from));
+    return found ? int(static_cast<const char *>(found) - flags) : -1;
 }
 
 void BaseModel::SetFocused(int index)
@@ -198,14 +240,14 @@ QVariant BaseModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        QString text = ShownText(m_items.at(row).text);
+        QString text = ShownText(m_entries.at(row));
         text.replace(QChar(u'\n'), QChar(kLineBreakSign));
         text.replace(QChar(u'\r'), QChar(kLineBreakSign));
         return text;
     }
     case Qt::AccessibleTextRole:
         // A screen reader reads the lines as lines, not the sign drawn between them.
-        return ShownText(m_items.at(row).text);
+        return ShownText(m_entries.at(row));
     default:
         return {};
     }

@@ -5,13 +5,6 @@
 #include <QByteArrayView>
 #include <QList>
 
-struct BaseModelItem
-{
-    QByteArray text;
-    bool selected = false;
-};
-Q_DECLARE_TYPEINFO(BaseModelItem, Q_RELOCATABLE_TYPE);
-
 // The description base: the one store of the program's base. It holds the entries in base order
 // (Windows-1250 text, the lines of an entry separated by LF), each entry's selected flag and at most
 // one focused entry, and answers the questions the base tab asks on every event of a 100,000-entry
@@ -28,10 +21,10 @@ class BaseModel : public QAbstractListModel
 public:
     explicit BaseModel(QObject *parent = nullptr);
 
-    int Count() const { return int(m_items.size()); }
+    int Count() const { return int(m_entries.size()); }
     QByteArray Entry(int index) const; // empty out of range
     // The entry's bytes without a copy (no reference taken), valid until the base changes; in range only.
-    QByteArrayView EntryView(int index) const { return m_items.at(index).text; }
+    QByteArrayView EntryView(int index) const { return m_entries.at(index); }
     void SetEntry(int index, const QByteArray &text); // dataChanged, also for an equal text
     // Inserts a new, unselected entry at index (clamped; Count() appends).
     void Insert(int index, QByteArray text);
@@ -51,6 +44,9 @@ public:
     // Sets an entry's selected flag and the counts that follow it; false when it was already so (or
     // out of range).
     bool SetSelected(int index, bool selected);
+    // Sets the flag of every entry from `from` to `to` in one pass; returns how many flipped, and puts the
+    // first of them (up to max) into rows, in index order.
+    int SetSelectedRange(int from, int to, bool selected, int *rows, int max);
     int SelCount() const { return m_selCount; }
     int FirstSelected() const;                // -1 when none
     int NextSelected(int from) const;         // the first selected entry at or after from, -1 when none
@@ -64,9 +60,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    using Item = BaseModelItem;
-
-    QList<Item> m_items;
+    QList<QByteArray> m_entries;
+    // The selected flags, a byte each (0 or 1) beside the entries: a pass over a million of them is a
+    // megabyte that memchr and memset go through at once.
+    QByteArray m_selected;
     int m_selCount = 0;
     mutable int m_firstSelHint = 0; // no entry below it is selected
     int m_focused = -1;

@@ -226,7 +226,12 @@ void BM_PlainMillionMemmem(benchmark::State &state)
         const char *const end = p + file.size();
         int found = 0;
         while (p < end) {
+#ifdef Q_OS_WIN
+            // No memmem there; a one-byte needle is what memchr finds.
+            const void *hit = std::memchr(p, every ? 'o' : 'x', size_t(end - p));
+#else
             const void *hit = memmem(p, size_t(end - p), every ? "o" : "x", 1);
+#endif
             if (!hit)
                 break;
             ++found;

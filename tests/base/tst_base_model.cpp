@@ -19,6 +19,8 @@ private slots:
     void search_data();
     void search();
     void selection_countsAndFirstSelectedFollowFlags();
+    void selectedRange_asOneByOne_data();
+    void selectedRange_asOneByOne();
     void insertAndRemove_moveFocusAndKeptRows();
     void removeSelected_keepsOrderAndMovesFocus();
     void append_isOneInsertionForViews();
@@ -115,6 +117,8 @@ void TestBaseModel::search_data()
     QTest::newRow("long, the last byte") << filler + "q" << QByteArray("Q") << true;
     QTest::newRow("long, first letters only") << QByteArray(45, 'k') << QByteArray("ko") << false;
     QTest::newRow("long, cut at the end") << filler + "ko" << QByteArray("kot") << false;
+    QTest::newRow("long, second letter in the other case") << filler + "kOt" + filler << QByteArray("kot") << true;
+    QTest::newRow("long, second letter missing everywhere") << QByteArray(45, 'k') + "x" << QByteArray("kx") << true;
     QTest::newRow("17 bytes, at the start") << QByteArray("x") + QByteArray(16, '-') << QByteArray("x") << true;
 }
 
@@ -126,6 +130,53 @@ void TestBaseModel::search()
     const BaseSearch search(text);
     QCOMPARE(search.IsEmpty(), text.isEmpty());
     QCOMPARE(search.Matches(entry), matches);
+}
+
+void TestBaseModel::selectedRange_asOneByOne_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("select all") << 0 << 39 << true;
+    QTest::newRow("deselect all") << 0 << 39 << false;
+    QTest::newRow("select a middle part") << 5 << 30 << true;
+    QTest::newRow("deselect a middle part") << 5 << 30 << false;
+    QTest::newRow("past the ends") << -3 << 70 << false;
+    QTest::newRow("empty") << 20 << 19 << true;
+}
+
+// Setting the flags of a range in one pass leaves what setting them one by one leaves, and tells the
+// first entries that flipped.
+void TestBaseModel::selectedRange_asOneByOne()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, selected);
+    QList<QByteArray> entries(40, "e");
+    BaseModel range;
+    BaseModel single;
+    range.Append(entries);
+    single.Append(entries);
+    for (int i = 0; i < 40; i += 3) {
+        range.SetSelected(i, true);
+        single.SetSelected(i, true);
+    }
+    range.FirstSelected(); // the hint moves on
+    QList<int> flippedOneByOne;
+    for (int i = from; i <= to; ++i) {
+        if (single.SetSelected(i, selected))
+            flippedOneByOne << i;
+    }
+    int rows[5] = {};
+    const int flipped = range.SetSelectedRange(from, to, selected, rows, 5);
+    QCOMPARE(flipped, flippedOneByOne.size());
+    QCOMPARE(QList<int>(rows, rows + std::min(flipped, 5)), flippedOneByOne.mid(0, 5));
+    QCOMPARE(range.SelCount(), single.SelCount());
+    QCOMPARE(range.FirstSelected(), single.FirstSelected());
+    for (int i = 0; i < 40; ++i) {
+        QCOMPARE(range.Selected(i), single.Selected(i));
+        QCOMPARE(range.NextSelected(i), single.NextSelected(i));
+    }
 }
 
 void TestBaseModel::selection_countsAndFirstSelectedFollowFlags()

@@ -260,6 +260,17 @@ public:
         ++m_count;
     }
 
+    // The entries from..to set in one go, after those flipped so far.
+    void FlippedRange(BaseModel *base, int from, int to)
+    {
+        int rows[kTold];
+        const int told = std::max(0, kTold - m_count);
+        const int flipped = base->SetSelectedRange(from, to, m_selected, rows, told);
+        for (int i = 0; i < std::min(flipped, told); ++i)
+            m_rows[m_count + i] = rows[i];
+        m_count += flipped;
+    }
+
     void Finish()
     {
         if (m_count == 0)
@@ -292,7 +303,9 @@ void TListView::SelectEntries(int from, int to, bool selected, const std::functi
     }
     Pass pass(this, selected);
     const int last = std::min(to, Count() - 1);
-    if (selected) {
+    if (!matches) {
+        pass.FlippedRange(m_base, from, last);
+    } else if (selected) {
         for (int i = std::max(0, from); i <= last; ++i) {
             if ((!matches || matches(i)) && m_base->SetSelected(i, true))
                 pass.Flipped(i);
@@ -417,18 +430,12 @@ void TListView::DeselectAllBut(int keep, int lo, int hi)
 {
     const bool range = lo <= hi;
     if (m_onePass) {
+        // Everything before the part kept and everything after it, in index order.
+        const int keepFrom = range ? lo : keep >= 0 ? keep : Count();
+        const int keepTo = range ? hi : keep >= 0 ? keep : Count() - 1;
         Pass pass(this, false);
-        for (int i = FirstSelected(); i >= 0;) {
-            if (range && i >= lo && i <= hi) {
-                i = m_base->NextSelected(hi + 1);
-                continue;
-            }
-            if (i != keep && m_base->SetSelected(i, false))
-                pass.Flipped(i);
-            if (!range && SelCount() == (Selected(keep) ? 1 : 0))
-                break;
-            i = m_base->NextSelected(i + 1);
-        }
+        pass.FlippedRange(m_base, 0, keepFrom - 1);
+        pass.FlippedRange(m_base, keepTo + 1, Count() - 1);
         pass.Finish();
         return;
     }
