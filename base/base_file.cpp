@@ -3,8 +3,8 @@
 #include "io/save_file.h"
 
 #include <QFile>
-#include <QIODevice>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <QtAlgorithms>
 
@@ -27,13 +27,11 @@ namespace {
 constexpr int BlockSize = 64;
 using StopMask = quint64;
 
-template <typename Char>
-constexpr bool TurnsNoBreakSpaces = !std::is_const_v<Char>;
+template <typename Char> constexpr bool TurnsNoBreakSpaces = !std::is_const_v<Char>;
 
 // The mask of the n bytes at p (n < BlockSize at the end of the text), one byte at a time. The bits
 // past n are set: the end of the text reads as the zero byte that ends it.
-template <typename Char>
-StopMask ByteStops(Char *p, int n)
+template <typename Char> StopMask ByteStops(Char *p, int n)
 {
     StopMask stops = n < BlockSize ? ~StopMask(0) << n : 0;
     for (int i = 0; i < n; ++i) {
@@ -49,8 +47,7 @@ StopMask ByteStops(Char *p, int n)
 }
 
 // The mask of the BlockSize bytes at p.
-template <typename Char>
-StopMask BlockStops(Char *p)
+template <typename Char> StopMask BlockStops(Char *p)
 {
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8('\r');
@@ -75,8 +72,7 @@ StopMask BlockStops(Char *p)
 // Calls line(begin, end) for every line of the base file's text at text, in file order; with a
 // writable text, the line's 0xA0 have turned into LF by then. The line and its break have been looked
 // at before line runs, so line may overwrite them. True when a zero byte ended the text before its end.
-template <typename Char, typename Line>
-bool ForEachLine(Char *text, qsizetype size, Line line)
+template <typename Char, typename Line> bool ForEachLine(Char *text, qsizetype size, Line line)
 {
     Char *const end = text + size;
     Char *p = text; // where the current line begins

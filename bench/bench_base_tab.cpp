@@ -48,7 +48,8 @@ QByteArray LargeEntryBaseFile()
     QByteArray entry;
     entry.reserve(kLargeEntry + 100);
     for (int i = 0; entry.size() < kLargeEntry; ++i)
-        entry += "Wklejony plik, wiersz numer " + QByteArray::number(i) + ": za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\xA0";
+        entry += "Wklejony plik, wiersz numer " + QByteArray::number(i) +
+                 ": za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\xA0";
     entry.truncate(kLargeEntry);
     return "kr\xF3tki opis\r\n" + entry + "\r\ndrugi opis\r\n";
 }

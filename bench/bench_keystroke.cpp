@@ -21,7 +21,6 @@
 
 namespace {
 
-
 void PressKey(QWidget *widget, int key, const QString &text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

@@ -136,9 +136,9 @@ private:
     QTemporaryDir m_home;
     // In memory, as a desktop session's runtime folder (/run/user/<uid>) is: the one-copy lock made
     // there is synced, which on a disk would time the disk.
-    QTemporaryDir m_runtime{(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                                       : QDir::tempPath()) +
-                            QStringLiteral("/tolvan-XXXXXX")};
+    QTemporaryDir m_runtime{
+        (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
+        QStringLiteral("/tolvan-XXXXXX")};
     QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
     bool m_ok = true;
 };

@@ -11,7 +11,8 @@ namespace {
 void BM_JoinLinesAndRefreshCounters(benchmark::State &state)
 {
     // 4 x 16 characters and three CR LF: 70 characters in the box.
-    const QList<QByteArray> lines{"Ala ma kota i ps", "a, a kot ma Al\xEA.", "zielone jab\xB3ka i", "\xBF\xF3\xB3te gruszki..."};
+    const QList<QByteArray> lines{"Ala ma kota i ps", "a, a kot ma Al\xEA.", "zielone jab\xB3ka i",
+                                  "\xBF\xF3\xB3te gruszki..."};
     const int length = 70;
     for (auto _ : state) {
         const QByteArray pasteable = JoinLines(lines, false);

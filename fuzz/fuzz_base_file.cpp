@@ -1,6 +1,7 @@
 // Any bytes read as a base file: the in-place reader the program runs (LoadBaseText, which LoadBase
 // hands the file's bytes) gives the entries of a plain reading (ParseBaseFile, each 0xA0 turned into
-// LF, and one byte at a time), tells a text cut short by a zero byte, and its entries are written and read back unchanged.
+// LF, and one byte at a time), tells a text cut short by a zero byte, and its entries are written and read back
+// unchanged.
 #include "base/base_file.h"
 
 #include <cstdint>

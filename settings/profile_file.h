@@ -68,7 +68,7 @@ private:
     // 64 bytes: a file of millions of sections keeps them all.
     struct Section
     {
-        QByteArrayView header;       // the header line as it stands; null for the lines before the first
+        QByteArrayView header; // the header line as it stands; null for the lines before the first
         Lines lines;
         QHash<Name, qsizetype> keys; // a section of many lines only: key -> index in lines of its first line
 

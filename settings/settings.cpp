@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
-#include "settings/profile_file.h"
 #include "io/save_file.h"
+#include "settings/profile_file.h"
 
 #include <QDir>
 #include <QFile>

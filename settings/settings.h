@@ -19,8 +19,8 @@ struct Settings
     int LastIndex = -1;
     int Left = 200;
     int Top = 200;
-    QByteArray LastStatus;              // read, never written
-    QList<QByteArray> Rows{{}, {}};     // RowsCount defaults to 1: two empty rows
+    QByteArray LastStatus;          // read, never written
+    QList<QByteArray> Rows{{}, {}}; // RowsCount defaults to 1: two empty rows
 
     bool operator==(const Settings &) const = default;
 };

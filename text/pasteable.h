@@ -3,7 +3,12 @@
 #include <QByteArray>
 #include <QList>
 
-enum class LimitMode { GG, Tlen, Off };
+enum class LimitMode
+{
+    GG,
+    Tlen,
+    Off
+};
 
 // 70 for GG, 100 for Tlen, 0 (no limit) when off.
 int LimitValue(LimitMode mode);

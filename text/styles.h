@@ -29,7 +29,11 @@ CaseRandom &StyleRandom();
 // Replaces the generator (nullptr restores the built-in one, reset to its starting state).
 void SetStyleRandom(CaseRandom *random);
 
-enum { StyleCount = 8, ReverseStyleIndex = 4 };
+enum
+{
+    StyleCount = 8,
+    ReverseStyleIndex = 4
+};
 
 // The result T made from the selected text S by style index 0..7. For index 4 this is the reversed
 // text with every LF CR pair replaced by a single CR; where each result goes is the window's business.

@@ -204,7 +204,10 @@ void TForm1::ConnectEvents()
     PopupMenu1->installEventFilter(this);
 }
 
-QString TForm1::PanelText(int panel) const { return StatusPanels[panel]->text(); }
+QString TForm1::PanelText(int panel) const
+{
+    return StatusPanels[panel]->text();
+}
 
 void TForm1::SetPanels(const CounterTexts &texts)
 {

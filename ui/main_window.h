@@ -141,8 +141,8 @@ private:
     void PageShown(QWidget *page);
 
     bool m_closed = false;
-    bool m_iconSet = false; // the window icon waits for the first paint
-    int m_shownCount = 0;   // what lOpisy shows
+    bool m_iconSet = false;            // the window icon waits for the first paint
+    int m_shownCount = 0;              // what lOpisy shows
     bool m_searchFindsNothing = false; // the search text is not empty and no entry matched it
     // Where FormCreate placed the window; the first showing puts it there again where the platform did not.
     QPoint m_placedPosition;

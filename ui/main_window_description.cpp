@@ -3,10 +3,10 @@
 
 #include "base/base_model.h"
 #include "text/pasteable.h"
-#include "ui/platform/clipboard.h"
 #include "ui/controls/list_view.h"
 #include "ui/controls/memo.h"
 #include "ui/controls/pasteable_edit.h"
+#include "ui/platform/clipboard.h"
 
 #include <QCheckBox>
 
@@ -45,7 +45,10 @@ void TForm1::Button1Click()
         close();
 }
 
-void TForm1::Button3Click() { SetClipboardText(Edit1->Text()); }
+void TForm1::Button3Click()
+{
+    SetClipboardText(Edit1->Text());
+}
 
 void TForm1::Button5Click()
 {
@@ -66,6 +69,12 @@ void TForm1::Button6Click()
     AddBaseEntry(*Base, candidate, false);
 }
 
-void TForm1::Edit1Click() { Edit1->selectAll(); }
+void TForm1::Edit1Click()
+{
+    Edit1->selectAll();
+}
 
-void TForm1::Edit1Enter() { Edit1->selectAll(); }
+void TForm1::Edit1Enter()
+{
+    Edit1->selectAll();
+}

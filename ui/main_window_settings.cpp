@@ -18,9 +18,15 @@ void TForm1::ApplyNetworkLimit(int n)
     SetPanels(NetworkLimitCounters(Memo1->Length(), n));
 }
 
-void TForm1::rbGGClick() { ApplyNetworkLimit(LimitValue(LimitMode::GG)); }
+void TForm1::rbGGClick()
+{
+    ApplyNetworkLimit(LimitValue(LimitMode::GG));
+}
 
-void TForm1::rbTlenClick() { ApplyNetworkLimit(LimitValue(LimitMode::Tlen)); }
+void TForm1::rbTlenClick()
+{
+    ApplyNetworkLimit(LimitValue(LimitMode::Tlen));
+}
 
 void TForm1::cbLimitClick()
 {
@@ -40,4 +46,7 @@ void TForm1::cbLimitClick()
     SetPanels(LimitOffCounters(Memo1->Length()));
 }
 
-void TForm1::Label12Click() { OpenMailLink(Label12->text()); }
+void TForm1::Label12Click()
+{
+    OpenMailLink(Label12->text());
+}

@@ -8,8 +8,8 @@
 // Where the window goes at start, given the saved position of its frame and its size: the saved
 // position itself when a screen shows enough of the title bar there to take hold of it with the
 // mouse; otherwise (and when none was saved) the default 200, 200, moved inside the primary screen's
-// available area when the window does not fit there at that place. A monitor unplugged since the last run or a hand-edited
-// settings file must not open the window where nobody can see it.
+// available area when the window does not fit there at that place. A monitor unplugged since the last run or a
+// hand-edited settings file must not open the window where nobody can see it.
 QPoint PositionOnScreen(QPoint saved, QSize size);
 
 // The same for given screens (their whole areas) and the primary screen's available area.

@@ -12,7 +12,10 @@ QString &TestOverride()
 
 } // namespace
 
-void OverrideApplicationDataFolderForTests(const QString &folder) { TestOverride() = folder; }
+void OverrideApplicationDataFolderForTests(const QString &folder)
+{
+    TestOverride() = folder;
+}
 
 QString GetDataFolder()
 {

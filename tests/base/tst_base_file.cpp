@@ -13,7 +13,6 @@
 #include <unistd.h>
 #endif
 
-
 namespace {
 
 std::unique_ptr<BaseModel> BaseOf(const QList<QByteArray> &entries)
@@ -82,14 +81,17 @@ void TestBaseFile::parseBaseFile_data()
     QTest::newRow("last line without break") << QByteArray("abc\r\ndef") << QList<QByteArray>{"abc", "def"};
     QTest::newRow("only a line break") << QByteArray("\r\n") << QList<QByteArray>{""};
     QTest::newRow("empty lines") << QByteArray("\r\na\r\n\r\n") << QList<QByteArray>{"", "a", ""};
-    QTest::newRow("lone CR and lone LF") << QByteArray("a\rb\nc\r\n\rd")
-                                         << QList<QByteArray>{"a", "b", "c", "", "d"};
+    QTest::newRow("lone CR and lone LF") << QByteArray("a\rb\nc\r\n\rd") << QList<QByteArray>{"a", "b", "c", "", "d"};
     QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QList<QByteArray>{"a", "", "b"};
     QTest::newRow("zero byte ends the text") << QByteArray("a\r\nb", 4) + QByteArray(1, '\0') + "c\r\nd\r\n"
                                              << QList<QByteArray>{"a", "b"};
     QTest::newRow("zero byte first") << QByteArray(1, '\0') + "a\r\n" << QList<QByteArray>{};
-    QTest::newRow("no-break spaces kept") << QByteArray("a\xA0" "b\xA0" "c\r\n")
-                                          << QList<QByteArray>{QByteArray("a\xA0" "b\xA0" "c")};
+    QTest::newRow("no-break spaces kept") << QByteArray("a\xA0"
+                                                        "b\xA0"
+                                                        "c\r\n")
+                                          << QList<QByteArray>{QByteArray("a\xA0"
+                                                                          "b\xA0"
+                                                                          "c")};
 }
 
 void TestBaseFile::parseBaseFile()
@@ -122,7 +124,9 @@ void TestBaseFile::parseAndLoad_sameAsByteByByte_data()
     for (const int at : {0, 1, 15, 16, 17, 31, 32, 33, 47, 48, 63, 64, 65, 127, 128}) {
         for (const auto &[name, stop] : stops) {
             const QByteArray before(at, 'a');
-            QTest::addRow("%s at %d", name, at) << before + stop + "b\xA0" "c\r\nd";
+            QTest::addRow("%s at %d", name, at) << before + stop +
+                                                       "b\xA0"
+                                                       "c\r\nd";
             QTest::addRow("%s at %d, last", name, at) << before + stop;
         }
     }
@@ -176,7 +180,9 @@ void TestBaseFile::parseAndLoad_sameAsByteByByte()
 void TestBaseFile::formatBaseFile_writesNoBreakSpacesAndCrLf()
 {
     const auto base = BaseOf({"raz\ndwa\ntrzy", "", QByteArray("\xB3\xF3\xBF"), "ostatni"});
-    QCOMPARE(FormatBaseFile(*base), QByteArray("raz\xA0" "dwa\xA0" "trzy\r\n\r\n\xB3\xF3\xBF\r\nostatni\r\n"));
+    QCOMPARE(FormatBaseFile(*base), QByteArray("raz\xA0"
+                                               "dwa\xA0"
+                                               "trzy\r\n\r\n\xB3\xF3\xBF\r\nostatni\r\n"));
     QCOMPARE(FormatBaseFile(BaseModel()), QByteArray());
 }
 
@@ -186,7 +192,9 @@ void TestBaseFile::saveThenLoad_roundTrip()
     const QString path = GetDataFolder() + BaseFileName();
     const QList<QByteArray> entries{"pierwsza\ndruga\ntrzecia", "", "  spacje  ", "\n", QByteArray("\xA5\xB9\x8C\x9C")};
     QVERIFY(SaveBase(*BaseOf(entries), path).isEmpty());
-    QCOMPARE(folder.readFile(BaseFileName()), QByteArray("pierwsza\xA0" "druga\xA0" "trzecia\r\n\r\n  spacje  \r\n\xA0\r\n"
+    QCOMPARE(folder.readFile(BaseFileName()), QByteArray("pierwsza\xA0"
+                                                         "druga\xA0"
+                                                         "trzecia\r\n\r\n  spacje  \r\n\xA0\r\n"
                                                          "\xA5\xB9\x8C\x9C\r\n"));
     BaseModel loaded;
     LoadBase(loaded, path);
@@ -228,7 +236,8 @@ void TestBaseFile::saveBase_streamsTheFormattedBytes()
 void TestBaseFile::loadBase_appendsInFileOrderAndTurnsNoBreakSpaces()
 {
     TempDataFolder folder;
-    folder.writeFile(BaseFileName(), QByteArray("a\xA0" "b\r\n\r\nc\rd\ne"));
+    folder.writeFile(BaseFileName(), QByteArray("a\xA0"
+                                                "b\r\n\r\nc\rd\ne"));
     const auto base = BaseOf({"already there"});
     LoadBase(*base, folder.dataFolder() + BaseFileName());
     const QList<QByteArray> expected{"already there", "a\nb", "", "c", "d", "e"};
@@ -236,7 +245,8 @@ void TestBaseFile::loadBase_appendsInFileOrderAndTurnsNoBreakSpaces()
 
     // A last line without a break comes back with one.
     QVERIFY(SaveBase(*base, folder.dataFolder() + BaseFileName()).isEmpty());
-    QCOMPARE(folder.readFile(BaseFileName()), QByteArray("already there\r\na\xA0" "b\r\n\r\nc\r\nd\r\ne\r\n"));
+    QCOMPARE(folder.readFile(BaseFileName()), QByteArray("already there\r\na\xA0"
+                                                         "b\r\n\r\nc\r\nd\r\ne\r\n"));
 }
 
 void TestBaseFile::loadBase_missingFile_addsNothing()
@@ -283,7 +293,9 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull()
     } else if (kind == QLatin1String("zero byte")) { // the text ends at it, the rest of the file is unread
         folder.writeFile(BaseFileName(), QByteArray("a\r\nb\0c\r\nd\r\n", 10));
     } else if (kind == QLatin1String("UTF-16")) { // "a", "b" saved as Unicode: every second byte zero
-        folder.writeFile(BaseFileName(), QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14));
+        folder.writeFile(BaseFileName(), QByteArray("\xFF\xFE"
+                                                    "a\0\r\0\n\0b\0\r\0\n\0",
+                                                    14));
 #ifdef Q_OS_UNIX
     } else if (kind == QLatin1String("no permission")) {
         if (geteuid() == 0)
@@ -300,7 +312,8 @@ void TestBaseFile::loadBase_tellsWhetherReadInFull()
     if (kind == QLatin1String("file") || kind == QLatin1String("link") || kind == QLatin1String("zero byte"))
         entries = {"a", "b"};
     else if (kind == QLatin1String("UTF-16"))
-        entries = {"\xFF\xFE" "a"};
+        entries = {"\xFF\xFE"
+                   "a"};
     QCOMPARE(EntriesOf(base), entries);
     // The bytes alone say the same about a zero byte.
     if (QFileInfo(path).isFile()) {
@@ -329,7 +342,10 @@ void TestBaseFile::saveBaseBeside_saysWhatAndWhenAndTakesNoName()
     QCOMPARE(folder.readFile(QStringLiteral("opisy-dodane-2026-03-09_070504.txt")), QByteArray("x\r\n"));
     QCOMPARE(folder.readFile(name), QByteArray("y\r\nz\r\n"));
     QVERIFY(!QFileInfo::exists(folder.dataFolder() + QStringLiteral("nowhere.txt")));
-    QCOMPARE(QDir(folder.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+    QCOMPARE(QDir(folder.dataFolder())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 .size(),
+             3);
 }
 
 // Copies that close in the same second take one name each: every base is in a file of its own.
@@ -360,7 +376,8 @@ void TestBaseFile::saveBaseBeside_copiesSavingAtOnce_eachKeepItsBase()
         QCOMPARE(errors, QList<QString>(Copies));
     }
     QSet<QByteArray> saved;
-    const QStringList names = QDir(folder.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names =
+        QDir(folder.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(names.size(), 5 * Copies);
     for (const QString &name : names)
         saved.insert(folder.readFile(name));

@@ -44,8 +44,10 @@ void TestBaseModel::addBaseEntry_holdsWhatAnEntryMay_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("entry");
-    QTest::newRow("no-break spaces are line breaks") << QByteArray("a\xA0" "b\xA0\xA0" "c\n")
-                                                   << QByteArray("a\nb\n\nc\n");
+    QTest::newRow("no-break spaces are line breaks") << QByteArray("a\xA0"
+                                                                   "b\xA0\xA0"
+                                                                   "c\n")
+                                                     << QByteArray("a\nb\n\nc\n");
     // A pasted text can hold any line break: a CR would split the entry in two in the file.
     QTest::newRow("CR LF, lone CR, LF CR") << QByteArray("a\r\nb\rc\n\rd") << QByteArray("a\nb\nc\n\nd");
     // A zero byte would end the file's text there.

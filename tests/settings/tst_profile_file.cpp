@@ -170,7 +170,8 @@ void TestProfileFile::writeString_replacesWhereItStands()
     ProfileFile file("; note\r\n[settings]\r\n  left = 5 \r\nTOP=6\r\nleft=9\r\n[Other]\r\nLeft=7\r\n");
     file.WriteInteger("Settings", "Left", -200);
     file.WriteBool("SETTINGS", "Top", true);
-    QCOMPARE(file.ToBytes(), QByteArray("; note\r\n[settings]\r\nleft=-200\r\nTOP=1\r\nleft=9\r\n[Other]\r\nLeft=7\r\n"));
+    QCOMPARE(file.ToBytes(),
+             QByteArray("; note\r\n[settings]\r\nleft=-200\r\nTOP=1\r\nleft=9\r\n[Other]\r\nLeft=7\r\n"));
 }
 
 void TestProfileFile::writeString_addsMissingKeyAndSection()
@@ -312,7 +313,8 @@ void TestProfileFile::sectionOfManyKeys_readAndWrittenAsFew()
     QCOMPARE(file.ReadString("Status", "Row0"), QByteArray("first"));
     QCOMPARE(file.ReadString("Next", "Row0"), QByteArray("next"));
     lines.replace("Row0=v0", "Row0=first");
-    QCOMPARE(file.ToBytes(), "[Status]\r\n" + lines + "row0=second\r\n; c\r\nNew1=c\r\nNew2=b\r\n\r\n\r\n[Next]\r\nrow0=next\r\n");
+    QCOMPARE(file.ToBytes(),
+             "[Status]\r\n" + lines + "row0=second\r\n; c\r\nNew1=c\r\nNew2=b\r\n\r\n\r\n[Next]\r\nrow0=next\r\n");
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

@@ -51,8 +51,10 @@ void TestSaveFile::save_removesOnlyLeftoversOfItsOwnSaves()
     QCOMPARE(data.exists(name), !removed);
     if (!removed)
         QCOMPARE(data.readFile(name), QByteArray("half a file"));
-    const QStringList expected = removed ? QStringList{QStringLiteral("opisy.txt")} : QStringList{name, QStringLiteral("opisy.txt")};
-    QStringList names = QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList expected =
+        removed ? QStringList{QStringLiteral("opisy.txt")} : QStringList{name, QStringLiteral("opisy.txt")};
+    QStringList names =
+        QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QStringList sorted = expected;
     sorted.sort();
     names.sort();

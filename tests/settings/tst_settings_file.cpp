@@ -4,7 +4,6 @@
 
 #include <QtTest>
 
-
 namespace {
 
 QString SettingsPath()
@@ -149,9 +148,9 @@ void TestSettingsFile::saveThenLoad_rows_data()
     QTest::newRow("blanks and quotes") << QList<QByteArray>{"  a  ", "\"b\"", "'c'"}
                                        << QByteArray("[Status]\r\nRowsCount=2\r\n0=  a  \r\n1=\"b\"\r\n2='c'\r\n")
                                        << QList<QByteArray>{"a", "b", "c"};
-    QTest::newRow("long row cut to 2047") << QList<QByteArray>{QByteArray(3000, 'x')}
-                                          << "[Status]\r\nRowsCount=0\r\n0=" + QByteArray(3000, 'x') + "\r\n"
-                                          << QList<QByteArray>{QByteArray(2047, 'x')};
+    QTest::newRow("long row cut to 2047")
+        << QList<QByteArray>{QByteArray(3000, 'x')} << "[Status]\r\nRowsCount=0\r\n0=" + QByteArray(3000, 'x') + "\r\n"
+        << QList<QByteArray>{QByteArray(2047, 'x')};
 }
 
 void TestSettingsFile::saveThenLoad_rows()
@@ -205,11 +204,11 @@ void TestSettingsFile::load_rowsCount_data()
 
     QTest::newRow("negative") << QByteArray("RowsCount=-5\r\n0=a\r\n") << QList<QByteArray>{};
     QTest::newRow("minus one") << QByteArray("RowsCount=-1\r\n") << QList<QByteArray>{};
-    QTest::newRow("missing rows are empty") << QByteArray("RowsCount=3\r\n0=a\r\n1=b\r\n")
-                                            << QList<QByteArray>{"a", "b", "", ""};
+    QTest::newRow("missing rows are empty")
+        << QByteArray("RowsCount=3\r\n0=a\r\n1=b\r\n") << QList<QByteArray>{"a", "b", "", ""};
     QTest::newRow("gap") << QByteArray("RowsCount=2\r\n2=c\r\n0=a\r\n") << QList<QByteArray>{"a", "", "c"};
-    QTest::newRow("rows past the count ignored") << QByteArray("RowsCount=0\r\n0=a\r\n1=b\r\n")
-                                                 << QList<QByteArray>{"a"};
+    QTest::newRow("rows past the count ignored")
+        << QByteArray("RowsCount=0\r\n0=a\r\n1=b\r\n") << QList<QByteArray>{"a"};
     QTest::newRow("no count: two rows") << QByteArray("0=a\r\n1=b\r\n2=c\r\n") << QList<QByteArray>{"a", "b"};
     QTest::newRow("bad count: two rows") << QByteArray("RowsCount=x\r\n0=a\r\n") << QList<QByteArray>{"a", ""};
     // The file sets no bound; rows made up for missing keys are bounded instead (1000 past those present).
@@ -221,8 +220,8 @@ void TestSettingsFile::load_rowsCount_data()
     for (int k = 0; k < 1500; ++k)
         allPresentKeys += QByteArray::number(k) + "=r\r\n";
     QTest::newRow("long description kept whole") << allPresentKeys << allPresent;
-    QTest::newRow("keys not in canonical form") << QByteArray("RowsCount=1\r\n00=a\r\n+1=b\r\n")
-                                                << QList<QByteArray>{"", ""};
+    QTest::newRow("keys not in canonical form")
+        << QByteArray("RowsCount=1\r\n00=a\r\n+1=b\r\n") << QList<QByteArray>{"", ""};
 }
 
 void TestSettingsFile::load_rowsCount()

@@ -40,9 +40,15 @@ TempDataFolder::~TempDataFolder()
         qunsetenv("XDG_CONFIG_HOME");
 }
 
-QString TempDataFolder::configHome() const { return m_dir.path(); }
+QString TempDataFolder::configHome() const
+{
+    return m_dir.path();
+}
 
-QString TempDataFolder::dataFolder() const { return m_dir.path() + QStringLiteral("/Tolvan/"); }
+QString TempDataFolder::dataFolder() const
+{
+    return m_dir.path() + QStringLiteral("/Tolvan/");
+}
 
 void TempDataFolder::writeFile(const QString &name, const QByteArray &bytes) const
 {
@@ -60,7 +66,10 @@ QByteArray TempDataFolder::readFile(const QString &name) const
     return f.readAll();
 }
 
-bool TempDataFolder::exists(const QString &name) const { return QFile::exists(dataFolder() + name); }
+bool TempDataFolder::exists(const QString &name) const
+{
+    return QFile::exists(dataFolder() + name);
+}
 
 QProcessEnvironment TempDataFolder::programEnvironment(const QString &platform) const
 {

@@ -89,4 +89,7 @@ bool makeUnreadable(const QString &path, const QString &kind);
 QMap<QString, QByteArray> FilesUnder(const QString &folder);
 
 // Windows-1250 bytes from a C string literal written with \x escapes.
-inline QByteArray bytes(const char *s) { return QByteArray(s); }
+inline QByteArray bytes(const char *s)
+{
+    return QByteArray(s);
+}

@@ -10,4 +10,7 @@ inline QLineEdit *Editor(const TListView *list)
     auto *editor = list->findChild<QLineEdit *>(QStringLiteral("InPlaceEditor"));
     return editor && editor->isVisible() ? editor : nullptr;
 }
-inline bool Editing(const TListView *list) { return Editor(list) != nullptr; }
+inline bool Editing(const TListView *list)
+{
+    return Editor(list) != nullptr;
+}

@@ -144,7 +144,9 @@ void TestDescriptionTab::ok()
     QFETCH(QString, focus);
 
     Window w;
-    w.data.writeFile(QStringLiteral("opisy.txt"), inBase ? QByteArray("ab\xA0" "cd\r\n") : QByteArray("x\r\n"));
+    w.data.writeFile(QStringLiteral("opisy.txt"), inBase ? QByteArray("ab\xA0"
+                                                                      "cd\r\n")
+                                                         : QByteArray("x\r\n"));
     TForm1 *f = w.Start();
     f->cbAutoCopy->setChecked(autoCopy);
     f->cbClean->setChecked(clean);
@@ -252,18 +254,22 @@ void TestDescriptionTab::dodaj_data()
     QTest::addColumn<bool>("notAdd");
     QTest::addColumn<QList<QByteArray>>("expected");
 
-    QTest::newRow("from the description") << QByteArray() << QByteArray("a\r\nb") << QByteArray("a\nb") << true
-                                          << QList<QByteArray>{"a\nb"};
-    QTest::newRow("edit1 wins over the box") << QByteArray() << QByteArray("a") << QByteArray("picked") << true
-                                             << QList<QByteArray>{"picked"};
-    QTest::newRow("both empty adds empty") << QByteArray("x\r\n") << QByteArray() << QByteArray() << true
-                                           << QList<QByteArray>{"", "x"};
-    QTest::newRow("second empty refused") << QByteArray("\r\n") << QByteArray() << QByteArray() << true
-                                          << QList<QByteArray>{""};
-    QTest::newRow("duplicate refused") << QByteArray("a\xA0" "b\r\n") << QByteArray("a\r\nb") << QByteArray("a\nb")
-                                       << true << QList<QByteArray>{"a\nb"};
-    QTest::newRow("duplicate allowed") << QByteArray("a\xA0" "b\r\n") << QByteArray("a\r\nb") << QByteArray("a\nb")
-                                       << false << QList<QByteArray>{"a\nb", "a\nb"};
+    QTest::newRow("from the description")
+        << QByteArray() << QByteArray("a\r\nb") << QByteArray("a\nb") << true << QList<QByteArray>{"a\nb"};
+    QTest::newRow("edit1 wins over the box")
+        << QByteArray() << QByteArray("a") << QByteArray("picked") << true << QList<QByteArray>{"picked"};
+    QTest::newRow("both empty adds empty")
+        << QByteArray("x\r\n") << QByteArray() << QByteArray() << true << QList<QByteArray>{"", "x"};
+    QTest::newRow("second empty refused")
+        << QByteArray("\r\n") << QByteArray() << QByteArray() << true << QList<QByteArray>{""};
+    QTest::newRow("duplicate refused") << QByteArray("a\xA0"
+                                                     "b\r\n")
+                                       << QByteArray("a\r\nb") << QByteArray("a\nb") << true
+                                       << QList<QByteArray>{"a\nb"};
+    QTest::newRow("duplicate allowed") << QByteArray("a\xA0"
+                                                     "b\r\n")
+                                       << QByteArray("a\r\nb") << QByteArray("a\nb") << false
+                                       << QList<QByteArray>{"a\nb", "a\nb"};
 }
 
 void TestDescriptionTab::dodaj()

@@ -38,7 +38,8 @@ QByteArray OldBase()
     for (int i = 0; i < Entries; ++i) {
         bytes += "opis " + QByteArray::number(i) + ' ' + QByteArray(i % 23, char('a' + i % 26));
         if (i % 3 == 0)
-            bytes += "\xA0" "drugi wiersz";
+            bytes += "\xA0"
+                     "drugi wiersz";
         bytes += '\n';
     }
     return bytes;
@@ -80,8 +81,8 @@ struct Run
 // that the killed copy held there (the next start takes them over).
 QStringList OtherFiles(const TempDataFolder &data)
 {
-    QStringList names = QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                          QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.removeOne(QStringLiteral("opisy.txt"));
     names.removeOne(QStringLiteral("conf.ini"));
     names.removeOne(QStringLiteral("tolvan.lock"));
@@ -258,12 +259,15 @@ void TestKilledSave::killedDuringClose_leavesOldOrNewFiles()
         QProcess traced;
         traced.setProcessEnvironment(data.programEnvironment());
         traced.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        traced.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                              QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
-                              QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=2"), QStringLiteral(TOLVAN_EXE)});
+        traced.start(strace,
+                     {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                      QStringLiteral("-e"), QStringLiteral("trace=rename,renameat,renameat2"), QStringLiteral("-e"),
+                      QStringLiteral("inject=rename,renameat,renameat2:signal=KILL:when=2"),
+                      QStringLiteral(TOLVAN_EXE)});
         QVERIFY(traced.waitForStarted(20000));
         qint64 program = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((program = ChildOf(traced.processId())) != 0 && CatchesSignal(program, SIGTERM), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT((program = ChildOf(traced.processId())) != 0 && CatchesSignal(program, SIGTERM),
+                                 60000);
         ::kill(pid_t(program), SIGTERM);
         QVERIFY(traced.waitForFinished(60000));
     }

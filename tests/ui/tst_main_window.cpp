@@ -169,18 +169,21 @@ void TestMainWindow::contextMenu()
     TForm1 *f = w.Start();
     const QList<QAction *> actions = f->PopupMenu1->actions();
     QCOMPARE(actions.size(), 9);
-    const QStringList names{QStringLiteral("Usu1"),         QStringLiteral("Usuwszystkie1"),
-                            QStringLiteral("N1"),           QStringLiteral("Zmie1"),
-                            QStringLiteral("Przeniewgre1"), QStringLiteral("Przeniewd1"),
-                            QStringLiteral("N2"),           QStringLiteral("Zaznaczwszystkie1"),
-                            QStringLiteral("Kopiujdoschowka1")};
-    const QStringList captions{QStringLiteral("&Usuń"),         QStringLiteral("Usuń &wszystkie"),
-                               QString(),                       QStringLiteral("Z&mień"),
-                               QStringLiteral("Przenieś w &góre"), QStringLiteral("Przenieś w &dół"),
-                               QString(),                       QStringLiteral("&Zaznacz wszystkie"),
+    const QStringList names{
+        QStringLiteral("Usu1"),  QStringLiteral("Usuwszystkie1"),     QStringLiteral("N1"),
+        QStringLiteral("Zmie1"), QStringLiteral("Przeniewgre1"),      QStringLiteral("Przeniewd1"),
+        QStringLiteral("N2"),    QStringLiteral("Zaznaczwszystkie1"), QStringLiteral("Kopiujdoschowka1")};
+    const QStringList captions{QStringLiteral("&Usuń"),
+                               QStringLiteral("Usuń &wszystkie"),
+                               QString(),
+                               QStringLiteral("Z&mień"),
+                               QStringLiteral("Przenieś w &góre"),
+                               QStringLiteral("Przenieś w &dół"),
+                               QString(),
+                               QStringLiteral("&Zaznacz wszystkie"),
                                QStringLiteral("&Kopiuj do schowka")};
-    const QList<QKeySequence> keys{Qt::Key_Delete, Qt::CTRL | Qt::Key_Delete, {}, Qt::Key_Enter,
-                                   Qt::CTRL | Qt::Key_Up, Qt::CTRL | Qt::Key_Down, {}, Qt::CTRL | Qt::Key_A,
+    const QList<QKeySequence> keys{Qt::Key_Delete,        Qt::CTRL | Qt::Key_Delete, {}, Qt::Key_Enter,
+                                   Qt::CTRL | Qt::Key_Up, Qt::CTRL | Qt::Key_Down,   {}, Qt::CTRL | Qt::Key_A,
                                    Qt::CTRL | Qt::Key_C};
     for (int i = 0; i < 9; ++i) {
         QCOMPARE(actions[i]->objectName(), names[i]);
@@ -194,9 +197,14 @@ void TestMainWindow::contextMenu()
 void TestMainWindow::tabOrder_data()
 {
     QTest::addColumn<QStringList>("chain");
-    QTest::newRow("description") << QStringList{QStringLiteral("Memo1"), QStringLiteral("ComboBox1"), QStringLiteral("ComboBox2"), QStringLiteral("Button1"), QStringLiteral("Button3"), QStringLiteral("Button5"), QStringLiteral("Button6")};
-    QTest::newRow("base") << QStringList{QStringLiteral("ListView1"), QStringLiteral("Edit2"), QStringLiteral("Memo2"), QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2")};
-    QTest::newRow("settings") << QStringList{QStringLiteral("cbAutoCopy"), QStringLiteral("cbAutoAdd"), QStringLiteral("cbClose"), QStringLiteral("cbClean"), QStringLiteral("cbNotAdd"), QStringLiteral("rbGG"), QStringLiteral("cbLimit")};
+    QTest::newRow("description") << QStringList{
+        QStringLiteral("Memo1"),   QStringLiteral("ComboBox1"), QStringLiteral("ComboBox2"), QStringLiteral("Button1"),
+        QStringLiteral("Button3"), QStringLiteral("Button5"),   QStringLiteral("Button6")};
+    QTest::newRow("base") << QStringList{QStringLiteral("ListView1"), QStringLiteral("Edit2"), QStringLiteral("Memo2"),
+                                         QStringLiteral("BitBtn1"), QStringLiteral("BitBtn2")};
+    QTest::newRow("settings") << QStringList{
+        QStringLiteral("cbAutoCopy"), QStringLiteral("cbAutoAdd"), QStringLiteral("cbClose"), QStringLiteral("cbClean"),
+        QStringLiteral("cbNotAdd"),   QStringLiteral("rbGG"),      QStringLiteral("cbLimit")};
 }
 
 void TestMainWindow::tabOrder()

@@ -396,8 +396,7 @@ void TestSessionManager::checkpoint_savesAndWindowStays()
     ::kill(pid_t(tolvan.process.processId()), SIGTERM);
     QVERIFY(tolvan.process.waitForFinished(20000));
     QCOMPARE(tolvan.process.exitCode(), 0);
-    QCOMPARE(data.files(),
-             Expected("trzeci\r\ndrugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("trzeci")));
+    QCOMPARE(data.files(), Expected("trzeci\r\ndrugi\r\npierwszy\r\n" + kStartBase, SettingsWithDescription("trzeci")));
 }
 
 void TestSessionManager::sessionEnd_savesAndCloses_data()

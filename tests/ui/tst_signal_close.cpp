@@ -36,8 +36,10 @@ void TestSignalClose::stopSignal_savesBaseAndSettings()
     QFETCH(int, sig);
     QFETCH(int, times);
     TempDataFolder data;
-    data.writeFile(QStringLiteral("opisy.txt"), "jeden\xA0" "dwa\r\ntrzy\r\n");
-    data.writeFile(QStringLiteral("conf.ini"), "[Position]\r\nLeft=50\r\nTop=60\r\n[Status]\r\nRowsCount=0\r\n0=opis\r\n");
+    data.writeFile(QStringLiteral("opisy.txt"), "jeden\xA0"
+                                                "dwa\r\ntrzy\r\n");
+    data.writeFile(QStringLiteral("conf.ini"),
+                   "[Position]\r\nLeft=50\r\nTop=60\r\n[Status]\r\nRowsCount=0\r\n0=opis\r\n");
 
     QProcess process;
     process.setProcessEnvironment(data.programEnvironment());
@@ -60,7 +62,8 @@ void TestSignalClose::stopSignal_savesBaseAndSettings()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 
-    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), QByteArray("jeden\xA0" "dwa\r\ntrzy\r\n"));
+    QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), QByteArray("jeden\xA0"
+                                                                    "dwa\r\ntrzy\r\n"));
     const QByteArray ini = data.readFile(QStringLiteral("conf.ini"));
     QVERIFY(ini.contains("[Position]\r\nLeft=50\r\nTop=60\r\n"));
     QVERIFY(ini.endsWith("[Status]\r\nRowsCount=0\r\n0=opis\r\n"));
@@ -107,7 +110,8 @@ void TestSignalClose::dataFilesNoRegularFiles_startDoesNotWait()
     else
         QCOMPARE(data.readFile(QStringLiteral("opisy.txt")), QByteArray("jeden\r\n"));
     // Nothing was added and nothing changed: nothing goes beside.
-    QCOMPARE(QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), expected);
+    QCOMPARE(QDir(data.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             expected);
 }
 
 QTEST_GUILESS_MAIN(TestSignalClose)

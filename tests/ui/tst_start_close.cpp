@@ -20,13 +20,15 @@ namespace {
 QMap<QString, QByteArray> FolderEntries(const QString &folder)
 {
     QMap<QString, QByteArray> entries;
-    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList infos =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : infos) {
         QByteArray entry = QByteArray::number(int(info.permissions()), 16);
         if (info.isSymLink())
             entry += " link " + info.symLinkTarget().toUtf8();
         else if (info.isDir())
-            entry += " folder " + QDir(info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',').toUtf8();
+            entry += " folder " +
+                     QDir(info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u',').toUtf8();
         else if (!info.isFile())
             entry += " special";
         else {
@@ -284,11 +286,11 @@ void TestStartClose::unreadableBase_isKeptAndAdditionsGoBeside()
 
 void TestStartClose::fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside_data()
 {
-    QTest::addColumn<QString>("file");  // the file the case is about
-    QTest::addColumn<QString>("kind");  // what is there
+    QTest::addColumn<QString>("file"); // the file the case is about
+    QTest::addColumn<QString>("kind"); // what is there
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QList<QByteArray>>("shown"); // the base at start
-    QTest::addColumn<bool>("beside");   // the run goes beside it (else the file is replaced)
+    QTest::addColumn<bool>("beside");             // the run goes beside it (else the file is replaced)
 
     const QString base = QStringLiteral("opisy.txt");
     const QString settings = QStringLiteral("conf.ini");
@@ -297,17 +299,23 @@ void TestStartClose::fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside_data(
         << base << QStringLiteral("file") << QByteArray("pierwszy\r\ndrugi\0reszta\r\nczwarty\r\n", 32)
         << QList<QByteArray>{"pierwszy", "drugi"} << true;
     QTest::newRow("opisy.txt saved as UTF-16") << base << QStringLiteral("file")
-                                               << QByteArray("\xFF\xFE" "a\0b\0\r\0\n\0c\0\r\0\n\0", 16)
-                                               << QList<QByteArray>{"\xFF\xFE" "a"} << true;
+                                               << QByteArray("\xFF\xFE"
+                                                             "a\0b\0\r\0\n\0c\0\r\0\n\0",
+                                                             16)
+                                               << QList<QByteArray>{"\xFF\xFE"
+                                                                    "a"}
+                                               << true;
     QTest::newRow("opisy.txt a FIFO") << base << QStringLiteral("FIFO") << QByteArray() << QList<QByteArray>{} << true;
-    QTest::newRow("opisy.txt read-only") << base << QStringLiteral("read-only") << QByteArray("stary\r\n") << old << true;
+    QTest::newRow("opisy.txt read-only") << base << QStringLiteral("read-only") << QByteArray("stary\r\n") << old
+                                         << true;
     QTest::newRow("conf.ini a FIFO") << settings << QStringLiteral("FIFO") << QByteArray() << old << true;
     QTest::newRow("conf.ini a folder") << settings << QStringLiteral("folder") << QByteArray() << old << true;
     QTest::newRow("conf.ini read-only") << settings << QStringLiteral("read-only")
-                                        << QByteArray("[Settings]\r\nCloseAfterOK=0\r\n[Moje]\r\nklucz=1\r\n") << old << true;
+                                        << QByteArray("[Settings]\r\nCloseAfterOK=0\r\n[Moje]\r\nklucz=1\r\n") << old
+                                        << true;
     // A zero byte ends nothing in the settings file: it stays in its line, and the file is rewritten.
-    QTest::newRow("conf.ini with a zero byte") << settings << QStringLiteral("file")
-                                               << QByteArray("[Moje]\r\nklucz=a\0b\r\n", 19) << old << false;
+    QTest::newRow("conf.ini with a zero byte")
+        << settings << QStringLiteral("file") << QByteArray("[Moje]\r\nklucz=a\0b\r\n", 19) << old << false;
 }
 
 // The user's file stays byte for byte, and what the run did is in a new file beside it: the base with
@@ -371,12 +379,18 @@ void TestStartClose::fileNotReadInFullOrNotWritable_isKeptAndRunGoesBeside()
         const QByteArray content = it.value().mid(it.value().indexOf(" file ") + 6);
         if (it.key().startsWith(baseName)) {
             if (baseName != QLatin1String("opisy.txt"))
-                QVERIFY2(QRegularExpression(QStringLiteral("^opisy-dodane-\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.txt$")).match(it.key()).hasMatch(), qPrintable(it.key()));
+                QVERIFY2(QRegularExpression(QStringLiteral("^opisy-dodane-\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.txt$"))
+                             .match(it.key())
+                             .hasMatch(),
+                         qPrintable(it.key()));
             QCOMPARE(content, baseBytes);
         } else {
             QVERIFY2(it.key().startsWith(settingsName), qPrintable(it.key()));
             if (settingsName != QLatin1String("conf.ini"))
-                QVERIFY2(QRegularExpression(QStringLiteral("^conf-dodane-\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.ini$")).match(it.key()).hasMatch(), qPrintable(it.key()));
+                QVERIFY2(QRegularExpression(QStringLiteral("^conf-dodane-\\d{4}-\\d\\d-\\d\\d_\\d{6}\\.ini$"))
+                             .match(it.key())
+                             .hasMatch(),
+                         qPrintable(it.key()));
             // Rewritten, the user's line stays first, zero byte and all.
             const QByteArray kept = beside ? QByteArray() : bytes;
             QVERIFY(content.startsWith(kept + "[Settings]\r\nCopyToClipboard=1\r\nAddToBase=1\r\nCloseAfterOK=1\r\n"));
@@ -390,10 +404,12 @@ void TestStartClose::fileNotReadInFullOrNotWritable_runChangesNothing_folderStay
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("opisy.txt with a zero byte") << QStringLiteral("opisy.txt") << QStringLiteral("file")
-                                                << QByteArray("pierwszy\r\ndrugi\0reszta\r\n", 24);
+    QTest::newRow("opisy.txt with a zero byte")
+        << QStringLiteral("opisy.txt") << QStringLiteral("file") << QByteArray("pierwszy\r\ndrugi\0reszta\r\n", 24);
     QTest::newRow("opisy.txt saved as UTF-16") << QStringLiteral("opisy.txt") << QStringLiteral("file")
-                                               << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8);
+                                               << QByteArray("\xFF\xFE"
+                                                             "a\0\r\0\n\0",
+                                                             8);
     QTest::newRow("opisy.txt a FIFO") << QStringLiteral("opisy.txt") << QStringLiteral("FIFO") << QByteArray();
     QTest::newRow("conf.ini a FIFO") << QStringLiteral("conf.ini") << QStringLiteral("FIFO") << QByteArray();
     QTest::newRow("both read-only") << QString() << QStringLiteral("read-only") << QByteArray();
@@ -422,7 +438,8 @@ void TestStartClose::fileNotReadInFullOrNotWritable_runChangesNothing_folderStay
         QVERIFY(QFile::remove(w.data.dataFolder() + file) && makeUnreadable(w.data.dataFolder() + file, kind));
     else
         for (const QString &name : {QStringLiteral("opisy.txt"), QStringLiteral("conf.ini")})
-            QVERIFY(QFile::setPermissions(w.data.dataFolder() + name, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            QVERIFY(QFile::setPermissions(w.data.dataFolder() + name,
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     const QMap<QString, QByteArray> before = FolderEntries(w.data.dataFolder());
     QCOMPARE(before.size(), 2);
     w.Start();

@@ -16,7 +16,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Style { Upper, Lower, Random, Alternate, Reverse, Capitalise, Leet, Decorate };
+enum Style
+{
+    Upper,
+    Lower,
+    Random,
+    Alternate,
+    Reverse,
+    Capitalise,
+    Leet,
+    Decorate
+};
 
 constexpr int kTrademark = 2; // palette item ™ (0x99)
 constexpr int kDegree = 9;    // palette item ° (0xB0)
@@ -127,7 +137,8 @@ void TestStylesTab::style_nothingSelected_stylesWholeText_data()
 
     const QByteArray daszki = bytes("\xCF\xE2\x9A\x9Ek\xEE"); // Ďâšžkî
     QTest::newRow("upper strips decorations") << int(Upper) << daszki << bytes("DASZKI");
-    QTest::newRow("upper keeps Polish letters") << int(Upper) << bytes("za\xBF\xF3\xB3\xE6") << bytes("ZA\xBF\xF3\xB3\xE6");
+    QTest::newRow("upper keeps Polish letters")
+        << int(Upper) << bytes("za\xBF\xF3\xB3\xE6") << bytes("ZA\xBF\xF3\xB3\xE6");
     QTest::newRow("lower strips decorations") << int(Lower) << daszki << bytes("daszki");
     QTest::newRow("alternate") << int(Alternate) << bytes("Na przemian") << bytes("Na pRzEmIaN");
     QTest::newRow("alternate counts CR LF") << int(Alternate) << bytes("ab\r\ncd") << bytes("Ab\r\nCd");
@@ -136,7 +147,11 @@ void TestStylesTab::style_nothingSelected_stylesWholeText_data()
     QTest::newRow("reverse empty lines") << int(Reverse) << bytes("ab\r\n\r\ncd\r\n") << bytes("\r\ndc\r\n\r\nba");
     QTest::newRow("capitalise lines") << int(Capitalise) << bytes("ala ma\r\nkota") << bytes("Ala Ma\r\nKota");
     QTest::newRow("capitalise hyphen") << int(Capitalise) << bytes("ala-ma") << bytes("Ala-ma");
-    QTest::newRow("capitalise Polish") << int(Capitalise) << bytes("\xBF" "aba") << bytes("\xBF" "aba");
+    QTest::newRow("capitalise Polish") << int(Capitalise)
+                                       << bytes("\xBF"
+                                                "aba")
+                                       << bytes("\xBF"
+                                                "aba");
     QTest::newRow("leet") << int(Leet) << bytes("leet speak") << bytes("l337 5p34k");
     QTest::newRow("leet capitals") << int(Leet) << bytes("CD") << bytes("[)");
     QTest::newRow("decorate") << int(Decorate) << bytes("Daszki") << daszki;
@@ -177,11 +192,16 @@ void TestStylesTab::style_selectedPart_styledInPlace_data()
 
     // "def" (4, 3) is selected in each text.
     QTest::newRow("upper") << int(Upper) << bytes("abc def ghi") << bytes("abc DEF ghi");
-    QTest::newRow("lower") << int(Lower) << bytes("ABC D\xCC" "F GHI") << bytes("ABC def GHI");
+    QTest::newRow("lower") << int(Lower)
+                           << bytes("ABC D\xCC"
+                                    "F GHI")
+                           << bytes("ABC def GHI");
     QTest::newRow("alternate") << int(Alternate) << bytes("abc def ghi") << bytes("abc DeF ghi");
     QTest::newRow("capitalise") << int(Capitalise) << bytes("abc def ghi") << bytes("abc Def ghi");
     QTest::newRow("leet") << int(Leet) << bytes("abc def ghi") << bytes("abc )3f ghi");
-    QTest::newRow("decorate") << int(Decorate) << bytes("abc def ghi") << bytes("abc \xF0\xEC" "f ghi");
+    QTest::newRow("decorate") << int(Decorate) << bytes("abc def ghi")
+                              << bytes("abc \xF0\xEC"
+                                       "f ghi");
     QTest::newRow("second line") << int(Upper) << bytes("ab\r\ndef ghi") << bytes("ab\r\nDEF ghi");
 }
 
@@ -427,16 +447,19 @@ void TestStylesTab::palette_insertsAtCaret_sbZnakRepeats()
     f->Memo1->SetSelStart(2);
 
     Choose(f->ComboBox1, kTrademark);
-    QCOMPARE(f->Memo1->Text(), bytes("ab\x99" "cd"));
+    QCOMPARE(f->Memo1->Text(), bytes("ab\x99"
+                                     "cd"));
     QCOMPARE(f->Memo1->SelStart(), 3);
     QCOMPARE(f->Memo1->SelLength(), 0);
     QCOMPARE(f->sbZnak->text(), u"™"_s);
     QCOMPARE(QApplication::focusWidget(), f->Memo1);
-    QCOMPARE(f->Edit1->Text(), bytes("ab\x99" "cd"));
+    QCOMPARE(f->Edit1->Text(), bytes("ab\x99"
+                                     "cd"));
     QCOMPARE(f->PanelText(0), QStringLiteral("Znaków: 5/70"));
 
     Click(f->sbZnak);
-    QCOMPARE(f->Memo1->Text(), bytes("ab\x99\x99" "cd"));
+    QCOMPARE(f->Memo1->Text(), bytes("ab\x99\x99"
+                                     "cd"));
     QCOMPARE(f->Memo1->SelStart(), 4);
     QCOMPARE(f->sbZnak->text(), u"™"_s);
     QCOMPARE(QApplication::focusWidget(), f->Memo1);
@@ -444,7 +467,8 @@ void TestStylesTab::palette_insertsAtCaret_sbZnakRepeats()
     // Over a selection the character replaces it.
     Select(f->Memo1, 0, 2);
     Click(f->sbZnak);
-    QCOMPARE(f->Memo1->Text(), bytes("\x99\x99\x99" "cd"));
+    QCOMPARE(f->Memo1->Text(), bytes("\x99\x99\x99"
+                                     "cd"));
     QCOMPARE(f->Memo1->SelStart(), 1);
 }
 

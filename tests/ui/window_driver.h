@@ -2,8 +2,8 @@
 
 // Helpers for window tests: a real TForm1 over a temporary data folder, driven like a user would.
 
-#include "system_clipboard.h"
 #include "base_entries.h"
+#include "system_clipboard.h"
 #include "test_support.h"
 #include "text/codec.h"
 #include "ui/controls/edit.h"
@@ -58,15 +58,24 @@ public:
 // The program writes the Windows clipboard itself (Qt would turn LF into CR LF); read it as other programs do.
 // What a test puts there goes to Qt's clipboard too, from which a paste reads (on the offscreen platform the
 // two are apart).
-inline QString Clipboard() { return SystemClipboardText(); }
+inline QString Clipboard()
+{
+    return SystemClipboardText();
+}
 inline void SetClipboard(const QString &text)
 {
     QGuiApplication::clipboard()->setText(text);
     SetSystemClipboardText(text);
 }
 #else
-inline QString Clipboard() { return QGuiApplication::clipboard()->text(); }
-inline void SetClipboard(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+inline QString Clipboard()
+{
+    return QGuiApplication::clipboard()->text();
+}
+inline void SetClipboard(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
 #endif
 
 // Types text into a widget as key presses; "\n" presses Enter.
@@ -81,7 +90,10 @@ inline void Type(QWidget *widget, const QString &text)
     }
 }
 
-inline void Click(QAbstractButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+inline void Click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 // Shows the page as the user does: a click on its tab.
 inline void ClickTab(TForm1 *form, QWidget *page)

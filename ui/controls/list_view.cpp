@@ -64,7 +64,7 @@ public:
         emit m_view->editing(index.row());
         auto *editor = new QLineEdit(parent);
         editor->setObjectName(QStringLiteral("InPlaceEditor"));
-        editor->setAccessibleName(QStringLiteral("Opis")); // named by the list's one column
+        editor->setAccessibleName(QStringLiteral("Opis"));     // named by the list's one column
         editor->setMaxLength(std::numeric_limits<int>::max()); // Qt's default, 32767, would cut a long entry
         m_view->m_editor = editor;
         m_view->m_editIndex = index;

@@ -18,8 +18,8 @@ namespace {
 // may come and go.
 HWND OwnerWindow()
 {
-    static const HWND owner = CreateWindowExW(0, L"STATIC", L"Tolvan clipboard", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    static const HWND owner = CreateWindowExW(0, L"STATIC", L"Tolvan clipboard", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                              GetModuleHandleW(nullptr), nullptr);
     return owner;
 }
 
