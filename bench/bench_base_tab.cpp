@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -344,111 +345,97 @@ QPoint RowCentre(TForm1 *form, int row)
     return form->ListView1->visualRect(form->ListView1->model()->index(row, 0)).center();
 }
 
+// Times one gesture over the million entries: prepare (untimed) puts the window where the gesture
+// starts, gesture is timed with the events it causes, and check says what went wrong (nullptr: nothing).
+void MeasureMillionGesture(benchmark::State &state, const std::function<void(TForm1 *)> &prepare,
+                           const std::function<void(TForm1 *)> &gesture,
+                           const std::function<const char *(TForm1 *)> &check)
+{
+    auto form = MillionOnBaseTab();
+    if (!form)
+        return state.SkipWithError("base not loaded");
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(form.get());
+        QApplication::processEvents();
+        state.ResumeTiming();
+        gesture(form.get());
+        QApplication::processEvents();
+        if (const char *error = check(form.get()))
+            state.SkipWithError(error);
+    }
+    form.reset(); // after the measured loop
+}
+
+// The search box holding text, with the caret at its end and the keyboard focus.
+void SetSearch(TForm1 *form, const QByteArray &text)
+{
+    form->Edit2->SetText(text);
+    form->Edit2->setFocus(Qt::OtherFocusReason);
+    form->Edit2->setCursorPosition(int(text.size()));
+}
+
 // A keystroke typed into the search box: from an empty box (arg 0: "o", every entry matches; 1: "x",
 // none), or from "o" with every entry selected (2: "ox", none).
 void BM_MillionSearch(benchmark::State &state)
 {
     const int way = int(state.range(0));
-    auto form = MillionOnBaseTab();
-    if (!form)
-        return state.SkipWithError("base not loaded");
-    for (auto _ : state) {
-        state.PauseTiming();
-        form->Edit2->SetText(way == 2 ? "o" : "");
-        form->Edit2->setFocus(Qt::OtherFocusReason);
-        form->Edit2->setCursorPosition(way == 2 ? 1 : 0);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        if (way == 0)
-            PressKey(form->Edit2, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
-        else
-            PressKey(form->Edit2, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QApplication::processEvents();
-        if (form->ListView1->SelCount() != (way == 0 ? kMillion : 0))
-            state.SkipWithError("wrong selection");
-    }
     static const char *const labels[] = {"every entry matches", "none matches", "all selected, then none"};
     state.SetLabel(labels[way]);
-    form.reset();
+    MeasureMillionGesture(
+        state, [way](TForm1 *f) { SetSearch(f, way == 2 ? "o" : ""); },
+        [way](TForm1 *f) {
+            if (way == 0)
+                PressKey(f->Edit2, Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
+            else
+                PressKey(f->Edit2, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        },
+        [way](TForm1 *f) {
+            return f->ListView1->SelCount() != (way == 0 ? kMillion : 0) ? "wrong selection" : nullptr;
+        });
 }
 
 // Emptying the search box (Backspace) while its search has selected every entry.
 void BM_MillionClearSearch(benchmark::State &state)
 {
-    auto form = MillionOnBaseTab();
-    if (!form)
-        return state.SkipWithError("base not loaded");
-    for (auto _ : state) {
-        state.PauseTiming();
-        form->Edit2->SetText("o");
-        form->Edit2->setFocus(Qt::OtherFocusReason);
-        form->Edit2->setCursorPosition(1);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        PressKey(form->Edit2, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::processEvents();
-        if (form->ListView1->SelCount() != 0)
-            state.SkipWithError("not all deselected");
-    }
-    form.reset(); // after the measured loop
+    MeasureMillionGesture(
+        state, [](TForm1 *f) { SetSearch(f, "o"); },
+        [](TForm1 *f) { PressKey(f->Edit2, Qt::Key_Backspace, Qt::NoModifier); },
+        [](TForm1 *f) { return f->ListView1->SelCount() != 0 ? "not all deselected" : nullptr; });
 }
 
 // Ctrl+A with one entry picked.
 void BM_MillionSelectAll(benchmark::State &state)
 {
-    auto form = MillionOnBaseTab();
-    if (!form)
-        return state.SkipWithError("base not loaded");
-    for (auto _ : state) {
-        state.PauseTiming();
-        Click(form->ListView1->viewport(), RowCentre(form.get(), 1));
-        QApplication::processEvents();
-        state.ResumeTiming();
-        PressKey(form->ListView1, Qt::Key_A, Qt::ControlModifier);
-        QApplication::processEvents();
-        if (form->ListView1->SelCount() != kMillion)
-            state.SkipWithError("not all selected");
-    }
-    form.reset(); // after the measured loop
+    MeasureMillionGesture(
+        state, [](TForm1 *f) { Click(f->ListView1->viewport(), RowCentre(f, 1)); },
+        [](TForm1 *f) { PressKey(f->ListView1, Qt::Key_A, Qt::ControlModifier); },
+        [](TForm1 *f) { return f->ListView1->SelCount() != kMillion ? "not all selected" : nullptr; });
 }
 
 // A click on an entry after Ctrl+A: every other entry is deselected.
 void BM_MillionPickAfterSelectAll(benchmark::State &state)
 {
-    auto form = MillionOnBaseTab();
-    if (!form)
-        return state.SkipWithError("base not loaded");
-    for (auto _ : state) {
-        state.PauseTiming();
-        PressKey(form->ListView1, Qt::Key_A, Qt::ControlModifier);
-        QApplication::processEvents();
-        state.ResumeTiming();
-        Click(form->ListView1->viewport(), RowCentre(form.get(), 2));
-        QApplication::processEvents();
-        if (form->ListView1->SelCount() != 1 || !form->ListView1->Selected(2))
-            state.SkipWithError("not picked");
-    }
-    form.reset(); // after the measured loop
+    MeasureMillionGesture(
+        state, [](TForm1 *f) { PressKey(f->ListView1, Qt::Key_A, Qt::ControlModifier); },
+        [](TForm1 *f) { Click(f->ListView1->viewport(), RowCentre(f, 2)); },
+        [](TForm1 *f) { return f->ListView1->SelCount() != 1 || !f->ListView1->Selected(2) ? "not picked" : nullptr; });
 }
 
 // Ctrl+Down on the picked entry 2 (it changes places with entry 3).
 void BM_MillionMoveDown(benchmark::State &state)
 {
-    auto form = MillionOnBaseTab();
-    if (!form)
-        return state.SkipWithError("base not loaded");
-    for (auto _ : state) {
-        state.PauseTiming();
-        Click(form->ListView1->viewport(), RowCentre(form.get(), 2));
-        QApplication::processEvents();
-        const QByteArray moved = form->ListView1->Caption(2);
-        state.ResumeTiming();
-        PressKey(form->ListView1, Qt::Key_Down, Qt::ControlModifier);
-        QApplication::processEvents();
-        if (form->ListView1->Caption(3) != moved || form->ListView1->Count() != kMillion)
-            state.SkipWithError("not moved");
-    }
-    form.reset(); // after the measured loop
+    QByteArray moved;
+    MeasureMillionGesture(
+        state,
+        [&moved](TForm1 *f) {
+            Click(f->ListView1->viewport(), RowCentre(f, 2));
+            moved = f->ListView1->Caption(2);
+        },
+        [](TForm1 *f) { PressKey(f->ListView1, Qt::Key_Down, Qt::ControlModifier); },
+        [&moved](TForm1 *f) {
+            return f->ListView1->Caption(3) != moved || f->ListView1->Count() != kMillion ? "not moved" : nullptr;
+        });
 }
 
 // The close of a run over the million entries: the base is saved.
