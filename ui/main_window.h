@@ -12,7 +12,6 @@
 
 class BaseModel;
 class QKeyEvent;
-struct Settings;
 
 // The program's icon at every size it is rendered in (window, task switcher, About tab).
 QIcon ApplicationIcon();

@@ -23,27 +23,6 @@ std::unique_ptr<BaseModel> BaseOf(const QList<QByteArray> &entries)
     return base;
 }
 
-// The base file's reading rule applied one byte at a time, as plainly as it can be written: the lines
-// as in the file (0xA0 still in them).
-QList<QByteArray> ReadByteByByte(const QByteArray &bytes)
-{
-    QList<QByteArray> lines;
-    QByteArray line;
-    for (qsizetype i = 0; i < bytes.size() && bytes[i] != '\0'; ++i) {
-        if (bytes[i] == '\r' || bytes[i] == '\n') {
-            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            lines.append(line);
-            line.clear();
-        } else {
-            line.append(bytes[i]);
-        }
-    }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines;
-}
-
 } // namespace
 
 class TestBaseFile : public QObject

@@ -307,7 +307,7 @@ void TListView::SelectEntries(int from, int to, bool selected, const std::functi
         pass.FlippedRange(m_base, from, last);
     } else if (selected) {
         for (int i = std::max(0, from); i <= last; ++i) {
-            if ((!matches || matches(i)) && m_base->SetSelected(i, true))
+            if (matches(i) && m_base->SetSelected(i, true))
                 pass.Flipped(i);
         }
     } else {

@@ -30,6 +30,7 @@ enum class State
     Saved
 };
 
+// Qt's message handler is a plain function, called on any thread: the save it runs waits here.
 std::function<void()> g_save;
 QtMessageHandler g_next = nullptr;
 QMutex g_mutex;

@@ -72,6 +72,8 @@ private:
     QString m_key;
     std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QObject> m_listener;
+    // A callback, not a signal: the channel answers each later start with what the window did (taken or
+    // declined), which a signal cannot return.
     std::function<bool()> m_handOver;
 };
 

@@ -66,7 +66,7 @@ private:
         }
     }
 
-    std::function<bool()> m_handOver;
+    std::function<bool()> m_handOver; // the window's answer to a start (see SingleInstance::m_handOver)
     QLocalServer m_server;
 };
 
