@@ -9,6 +9,7 @@
 #include <QtAlgorithms>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -104,41 +105,37 @@ template <typename Char, typename Line> bool ForEachLine(Char *text, qsizetype s
     }
 }
 
-// About the number of lines (exact when every line ends in LF or CR LF), for reserving.
-int CountLines(const QByteArray &bytes)
+// How much of the text is read: the bytes before its first zero byte.
+qsizetype ReadSize(const QByteArray &bytes)
 {
-    const char *const p = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype lines = 1;
+    const void *zero = std::memchr(bytes.constData(), '\0', size_t(bytes.size()));
+    return zero ? static_cast<const char *>(zero) - bytes.constData() : bytes.size();
+}
+
+// The number of lines ForEachLine finds in the text's first size bytes, as the file holds them (before
+// any 0xA0 is turned) and none of them zero: its line breaks, a CR LF one of them, and a last line
+// without a break.
+qsizetype CountLines(const char *p, qsizetype size)
+{
+    qsizetype breaks = 0;
     qsizetype i = 0;
 #ifdef __SSE2__
-    // Each of the 16 bytes of counts counts the LFs at its place in up to 255 loads of 16 bytes of
-    // the text, then the 16 counts are added up.
+    // Every CR and LF is a break but a CR that an LF follows: that LF is the pair's one.
+    const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    while (size - i >= 16) {
-        const qsizetype end = i + 16 * std::min<qsizetype>((size - i) / 16, 255);
-        __m128i counts = _mm_setzero_si128();
-        for (; i < end; i += 16)
-            counts =
-                _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i)), lf));
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        lines += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    for (; size - i >= 17; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+        const __m128i crs = _mm_cmpeq_epi8(v, cr);
+        const unsigned all = unsigned(_mm_movemask_epi8(_mm_or_si128(crs, _mm_cmpeq_epi8(v, lf))));
+        const unsigned pairs = unsigned(_mm_movemask_epi8(_mm_and_si128(crs, _mm_cmpeq_epi8(next, lf))));
+        breaks += qPopulationCount(all) - qPopulationCount(pairs);
     }
 #endif
     for (; i < size; ++i)
-        lines += p[i] == '\n';
-    return int(std::min<qsizetype>(lines, std::numeric_limits<int>::max()));
-}
-
-// A part of buffer that is a QByteArray like any other but shares the buffer's memory: it holds a
-// reference to the buffer, so it outlives it safely, and a change to it copies it first as to any
-// shared QByteArray. Qt 6 keeps a pointer and a size beside the shared block for exactly this.
-QByteArray SharedPart(QByteArray &buffer, qsizetype offset, qsizetype length)
-{
-    QByteArray::DataPointer part = buffer.data_ptr(); // a copy takes a reference
-    part.ptr += offset;
-    part.size = length;
-    return QByteArray(std::move(part));
+        breaks += p[i] == '\n' || (p[i] == '\r' && !(i + 1 < size && p[i + 1] == '\n'));
+    const bool lastWithoutBreak = size > 0 && p[size - 1] != '\r' && p[size - 1] != '\n';
+    return breaks + lastWithoutBreak;
 }
 
 } // namespace
@@ -148,7 +145,7 @@ QList<QByteArray> ParseBaseFile(const QByteArray &bytes)
     QList<QByteArray> lines;
     if (bytes.isEmpty())
         return lines;
-    lines.reserve(CountLines(bytes));
+    lines.reserve(CountLines(bytes.constData(), ReadSize(bytes)));
     ForEachLine(bytes.constData(), bytes.size(),
                 [&lines](const char *b, const char *e) { lines.emplace_back(b, qsizetype(e - b)); });
     return lines;
@@ -157,16 +154,13 @@ QList<QByteArray> ParseBaseFile(const QByteArray &bytes)
 QByteArray FormatBaseFile(const BaseModel &base)
 {
     const int count = base.Count();
-    QList<QByteArray> entries;
-    entries.reserve(count);
     qsizetype size = 0;
-    for (int i = 0; i < count; ++i) {
-        entries.append(base.Entry(i));
-        size += entries.constLast().size() + 2;
-    }
+    for (int i = 0; i < count; ++i)
+        size += base.EntryView(i).size() + 2;
     QByteArray out(size, Qt::Uninitialized);
     char *o = out.data();
-    for (const QByteArray &entry : std::as_const(entries)) {
+    for (int i = 0; i < count; ++i) {
+        const QByteArrayView entry = base.EntryView(i);
         for (const char c : entry)
             *o++ = c == '\n' ? '\xA0' : c;
         *o++ = '\r';
@@ -226,20 +220,23 @@ bool LoadBaseText(BaseModel &base, QByteArray bytes)
 {
     if (bytes.isEmpty())
         return true;
-    QList<QByteArray> entries;
-    entries.reserve(CountLines(bytes));
-    // The entries are parts of the one buffer the file was read into, not an allocation each. Before
-    // a line becomes an entry, its stored line breaks have turned back into LF in place and a zero
-    // byte goes over its own break, so each entry is a whole zero-terminated string; no byte an entry
-    // holds is written to afterwards. The entries hold no 0xA0 left for AddBaseEntry to turn, so they
-    // go to the base directly, all in one insertion.
-    char *const data = bytes.data();
-    const bool cut = ForEachLine(data, bytes.size(), [&](char *b, char *e) {
-        *e = '\0'; // the break, the zero byte that ended the text, or the buffer's own terminator
-        entries.append(SharedPart(bytes, b - data, e - b));
+    const qsizetype read = ReadSize(bytes);
+    const qsizetype count = CountLines(bytes.constData(), read);
+    if (count > std::numeric_limits<int>::max() - base.Count())
+        return false; // more lines than a list can hold: the file is not read, and never replaced
+    // The entries are places in the one buffer the file was read into, with no allocation of their
+    // own. Before a line becomes an entry, its stored line breaks have turned back into LF in place and
+    // a zero byte goes over its own break; no byte an entry holds is written to afterwards. The
+    // entries hold no 0xA0 left for AddBaseEntry to turn, so they go to the base directly.
+    const bool whole = read == bytes.size();
+    base.AppendLines(std::move(bytes), int(count), [](QByteArray &text, const auto &add) {
+        char *const data = text.data();
+        ForEachLine(data, text.size(), [&](char *b, char *e) {
+            *e = '\0'; // the break, the zero byte that ended the text, or the buffer's own terminator
+            add(b - data, e - b);
+        });
     });
-    base.Append(std::move(entries));
-    return !cut;
+    return whole;
 }
 
 QString SaveBase(const BaseModel &base, const QString &path)

@@ -41,14 +41,56 @@ QByteArray BaseModel::Entry(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    return m_entries.at(index);
+    const Place &place = m_entries.at(index);
+    if (place.at < 0)
+        return m_made.at(~place.at);
+    // A QByteArray like any other that shares the buffer: it holds a reference to it, so it outlives
+    // the base, and a change to it copies it first, as to any shared QByteArray. Qt 6 keeps a pointer
+    // and a size beside the shared block for exactly this.
+    // (Qt 6.4 gives the pointer non-const only; it is only copied, which takes a reference.)
+    QByteArray::DataPointer part = const_cast<QByteArray &>(m_text).data_ptr();
+    part.ptr += place.at;
+    part.size = place.size;
+    return QByteArray(std::move(part));
+}
+
+BaseModel::Place BaseModel::Made(QByteArray text)
+{
+    if (m_unused.isEmpty()) {
+        m_made.append(std::move(text));
+        return {~(m_made.size() - 1), 0};
+    }
+    const qsizetype slot = m_unused.takeLast();
+    m_made[slot] = std::move(text);
+    return {~slot, 0};
+}
+
+void BaseModel::Unmade(const Place &place)
+{
+    if (place.at >= 0)
+        return; // the file's text stays whole: other entries and handed-out ones lie in it
+    m_made[~place.at] = QByteArray();
+    m_unused.append(~place.at);
+}
+
+void BaseModel::EndAppend(int first, qsizetype count)
+{
+    Q_ASSERT_X(m_entries.size() == first + count, "BaseModel::AppendLines", "lines other than counted");
+    Q_UNUSED(first);
+    Q_UNUSED(count);
+    m_selected.resize(m_entries.size(), '\0');
+    endInsertRows();
 }
 
 void BaseModel::SetEntry(int index, const QByteArray &text)
 {
     if (index < 0 || index >= Count())
         return;
-    m_entries[index] = text;
+    Place &place = m_entries[index];
+    if (place.at < 0)
+        m_made[~place.at] = text;
+    else
+        place = Made(text);
     const QModelIndex at = this->index(index);
     emit dataChanged(at, at, {Qt::DisplayRole});
 }
@@ -57,7 +99,7 @@ void BaseModel::Insert(int index, QByteArray text)
 {
     index = qBound(0, index, Count());
     beginInsertRows(QModelIndex(), index, index);
-    m_entries.insert(index, std::move(text));
+    m_entries.insert(index, Made(std::move(text)));
     m_selected.insert(index, '\0');
     if (m_focused >= index)
         ++m_focused;
@@ -71,14 +113,11 @@ void BaseModel::Append(QList<QByteArray> texts)
     if (texts.isEmpty())
         return;
     const int first = Count();
-    const int last = first + int(texts.size()) - 1;
-    beginInsertRows(QModelIndex(), first, last);
-    if (m_entries.isEmpty())
-        m_entries = std::move(texts);
-    else
-        m_entries.append(std::move(texts));
-    m_selected.resize(m_entries.size(), '\0');
-    endInsertRows();
+    beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+    m_entries.reserve(m_entries.size() + texts.size());
+    for (QByteArray &text : texts)
+        m_entries.append(Made(std::move(text)));
+    EndAppend(first, texts.size());
 }
 
 void BaseModel::Remove(int index)
@@ -88,6 +127,7 @@ void BaseModel::Remove(int index)
     beginRemoveRows(QModelIndex(), index, index);
     if (m_selected.at(index))
         --m_selCount;
+    Unmade(m_entries.at(index));
     m_entries.remove(index);
     m_selected.remove(index, 1);
     if (m_focused == index)
@@ -107,19 +147,20 @@ int BaseModel::Move(int from, int to)
     const int landed = to <= from ? to : to - 1;
     const int lo = qMin(from, landed);
     const int hi = qMax(from, landed);
-    QByteArray moved = std::move(m_entries[from]);
+    const Place moved = m_entries.at(from);
     if (m_selected.at(from))
         --m_selCount;
     // The entries between close up over its place, as the removal would close them up.
+    Place *const places = m_entries.data();
     char *const flags = m_selected.data();
     if (landed < from) {
-        std::move_backward(m_entries.begin() + landed, m_entries.begin() + from, m_entries.begin() + from + 1);
+        std::memmove(places + landed + 1, places + landed, size_t(from - landed) * sizeof(Place));
         std::memmove(flags + landed + 1, flags + landed, size_t(from - landed));
     } else {
-        std::move(m_entries.begin() + from + 1, m_entries.begin() + landed + 1, m_entries.begin() + from);
+        std::memmove(places + from, places + from + 1, size_t(landed - from) * sizeof(Place));
         std::memmove(flags + from, flags + from + 1, size_t(landed - from));
     }
-    m_entries[landed] = std::move(moved);
+    places[landed] = moved;
     flags[landed] = '\0';
     if (m_focused == from)
         m_focused = -1;
@@ -142,11 +183,11 @@ void BaseModel::RemoveSelected()
     beginResetModel();
     qsizetype kept = 0;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_selected.at(i))
+        if (m_selected.at(i)) {
+            Unmade(m_entries.at(i));
             continue;
-        if (kept != i)
-            m_entries[kept] = std::move(m_entries[i]);
-        ++kept;
+        }
+        m_entries[kept++] = m_entries.at(i);
     }
     m_entries.resize(kept);
     m_selected = QByteArray(kept, '\0');
@@ -240,14 +281,14 @@ QVariant BaseModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole: {
-        QString text = ShownText(m_entries.at(row));
+        QString text = ShownText(Entry(row));
         text.replace(QChar(u'\n'), QChar(kLineBreakSign));
         text.replace(QChar(u'\r'), QChar(kLineBreakSign));
         return text;
     }
     case Qt::AccessibleTextRole:
         // A screen reader reads the lines as lines, not the sign drawn between them.
-        return ShownText(m_entries.at(row));
+        return ShownText(Entry(row));
     default:
         return {};
     }
@@ -291,7 +332,7 @@ bool IsInBase(const BaseModel &base, const QByteArray &text)
 {
     const int count = base.Count();
     for (int i = 0; i < count; ++i) {
-        if (base.Entry(i) == text)
+        if (base.EntryView(i) == text)
             return true;
     }
     return false;
@@ -313,49 +354,137 @@ BaseSearch::BaseSearch(const QByteArray &text) : m_folded(text.size(), Qt::Unini
 
 bool BaseSearch::Matches(QByteArrayView entry) const
 {
-    const qsizetype n = m_folded.size();
-    if (n == 0 || entry.size() < n)
-        return false;
-    const char *const needle = m_folded.constData();
-    const char first = needle[0];
-    const char firstUpper = first >= 'a' && first <= 'z' ? char(first - 'a' + 'A') : first;
-    const char *const text = entry.data();
-    const qsizetype last = entry.size() - n; // the last place a match can begin
-    const auto matchesAt = [&](qsizetype at) {
-        qsizetype i = 1;
-        while (i < n && AsciiLower(text[at + i]) == needle[i])
-            ++i;
-        return i == n;
-    };
-    qsizetype at = 0;
+    return Find(entry.data(), entry.data() + entry.size()) != nullptr;
+}
+
+namespace {
+
+// The places in a text that hold a letter of the search, either case: an ASCII letter in one case or
+// the other is the lower-case letter once 0x20 is set in it, and no other byte is; any other byte is
+// looked for as it is.
+struct LetterTest
+{
+    explicit LetterTest(char c) : lower(c), fold(c >= 'a' && c <= 'z' ? '\x20' : '\0') {}
+    bool Holds(char c) const { return char(c | fold) == lower; }
 #ifdef __SSE2__
-    // The places that hold the first letter in either case, 16 at a time (the rest of the text is
-    // compared only there): a search that finds nothing costs about a pass over the bytes.
-    const __m128i lower = _mm_set1_epi8(first);
-    const __m128i upper = _mm_set1_epi8(firstUpper);
-    const auto candidates = [&](qsizetype from) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-        return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lower), _mm_cmpeq_epi8(v, upper))));
-    };
-    for (; at + 16 <= last + 1; at += 16) {
-        for (unsigned mask = candidates(at); mask; mask &= mask - 1) {
-            if (matchesAt(at + qCountTrailingZeroBits(mask)))
-                return true;
-        }
-    }
-    // The places left, in 16 bytes that end where the entry does, those looked at already masked out.
-    if (at <= last && last + 1 >= 16) {
-        const qsizetype from = last + 1 - 16;
-        for (unsigned mask = candidates(from) & (0xFFFFu << (at - from)); mask; mask &= mask - 1) {
-            if (matchesAt(from + qCountTrailingZeroBits(mask)))
-                return true;
-        }
-        return false;
+    __m128i Holds(__m128i v) const
+    {
+        return _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(fold)), _mm_set1_epi8(lower));
     }
 #endif
-    for (; at <= last; ++at) {
-        if ((text[at] == first || text[at] == firstUpper) && matchesAt(at))
-            return true;
+    char lower;
+    char fold;
+};
+
+} // namespace
+
+const char *BaseSearch::Find(const char *from, const char *end) const
+{
+    const qsizetype n = m_folded.size();
+    if (n == 0 || end - from < n)
+        return nullptr;
+    const char *const needle = m_folded.constData();
+    const LetterTest first(needle[0]);
+    const LetterTest lastLetter(needle[n - 1]);
+    const char *const last = end - n; // the last place a match can begin
+    const auto matchesAt = [&](const char *at) {
+        for (qsizetype i = 1; i < n - 1; ++i) {
+            if (AsciiLower(at[i]) != needle[i])
+                return false;
+        }
+        return true;
+    };
+    const char *p = from;
+#ifdef __SSE2__
+    // The places that hold the first letter with the last one n - 1 bytes on, 16 places at a time,
+    // four such blocks tested together: the rest of the text is compared only there, so a search that
+    // finds nothing is about a pass over the bytes, even when every entry holds the first letter.
+    const auto candidates = [&](const char *at) {
+        const __m128i head = first.Holds(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+        const __m128i tail = lastLetter.Holds(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + n - 1)));
+        return _mm_and_si128(head, tail);
+    };
+    const auto matchIn = [&](const char *at, unsigned mask) -> const char * {
+        for (; mask; mask &= mask - 1) {
+            const char *const place = at + qCountTrailingZeroBits(mask);
+            if (matchesAt(place))
+                return place;
+        }
+        return nullptr;
+    };
+    for (; last - p >= 63; p += 64) {
+        const __m128i a = candidates(p), b = candidates(p + 16), c = candidates(p + 32), d = candidates(p + 48);
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))))
+            continue;
+        const __m128i blocks[] = {a, b, c, d};
+        for (int k = 0; k < 4; ++k) {
+            if (const char *found = matchIn(p + 16 * k, unsigned(_mm_movemask_epi8(blocks[k]))))
+                return found;
+        }
     }
-    return false;
+    for (; last - p >= 15; p += 16) {
+        if (const char *found = matchIn(p, unsigned(_mm_movemask_epi8(candidates(p)))))
+            return found;
+    }
+#endif
+    for (; p <= last; ++p) {
+        if (first.Holds(p[0]) && lastLetter.Holds(p[n - 1]) && matchesAt(p))
+            return p;
+    }
+    return nullptr;
+}
+
+int BaseModel::SelectMatches(const BaseSearch &search, int from, int to, int *rows, int max)
+{
+    from = qMax(0, from);
+    to = qMin(to, Count() - 1);
+    const qsizetype n = search.Size();
+    if (n == 0 || from > to)
+        return 0;
+    int flipped = 0;
+    const auto select = [&](int i) {
+        if (m_selected.at(i))
+            return;
+        m_selected[i] = '\1';
+        if (flipped < max)
+            rows[flipped] = i;
+        ++flipped;
+    };
+    const Place *const places = m_entries.constData();
+    const char *const text = m_text.constData();
+    // The entries read from the file that still follow each other in it are searched as one text, so a
+    // search costs about a pass over the file's bytes rather than a call for each entry: a match found
+    // there is an entry's when it lies wholly in it (the zero byte after every entry is in no search
+    // text a user can type, but is not relied on).
+    constexpr int kRun = 4096; // entries searched as one text at most: a few pages of their places
+    for (int i = from; i <= to;) {
+        if (places[i].at < 0) {
+            if (search.Matches(View(places[i])))
+                select(i);
+            ++i;
+            continue;
+        }
+        int j = i; // the run is i..j
+        const int limit = std::min(to, i + kRun - 1);
+        while (j < limit && places[j + 1].at >= places[j].at + places[j].size)
+            ++j;
+        const char *const runEnd = text + places[j].at + places[j].size;
+        int e = i;
+        for (const char *p = text + places[i].at; (p = search.Find(p, runEnd));) {
+            // The first entry that can hold a match beginning at p: the earlier ones end before it does.
+            while (places[e].at + places[e].size < (p - text) + n)
+                ++e;
+            if (places[e].at <= p - text) {
+                select(e);
+                if (++e > j)
+                    break;
+            }
+            p = std::max(p + 1, text + places[e].at);
+        }
+        i = j + 1;
+    }
+    m_selCount += flipped;
+    if (flipped > 0)
+        m_firstSelHint = qMin(m_firstSelHint, from);
+    return flipped;
 }

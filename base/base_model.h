@@ -5,10 +5,17 @@
 #include <QByteArrayView>
 #include <QList>
 
+class BaseSearch;
+
 // The description base: the one store of the program's base. It holds the entries in base order
 // (Windows-1250 text, the lines of an entry separated by LF), each entry's selected flag and at most
 // one focused entry, and answers the questions the base tab asks on every event of a 100,000-entry
 // base cheaply: Count() and SelCount() in O(1), FirstSelected() in amortised O(1).
+//
+// An entry read from the base file is a place in the one buffer the file was read into (16 bytes and
+// its flag byte, no allocation of its own); an entry the run made or changed holds its own text. An
+// entry handed out by Entry() shares the memory it lies in and stays valid for as long as it is held,
+// whatever becomes of the base.
 //
 // Views see it as a list model of one column, its entries editable. Structural changes (insert,
 // remove, reset) and text changes tell the views at once through the model's signals. The selection
@@ -24,12 +31,16 @@ public:
     int Count() const { return int(m_entries.size()); }
     QByteArray Entry(int index) const; // empty out of range
     // The entry's bytes without a copy (no reference taken), valid until the base changes; in range only.
-    QByteArrayView EntryView(int index) const { return m_entries.at(index); }
+    QByteArrayView EntryView(int index) const { return View(m_entries.at(index)); }
     void SetEntry(int index, const QByteArray &text); // dataChanged, also for an equal text
     // Inserts a new, unselected entry at index (clamped; Count() appends).
     void Insert(int index, QByteArray text);
-    // Appends many entries as one insertion (loading a file): views hear of one range.
+    // Appends many entries as one insertion: views hear of one range.
     void Append(QList<QByteArray> texts);
+    // Appends the lines of a base file's text as entries, in one insertion, as places in the text's
+    // buffer: lines(text, add) must call add(offset, size) for each line in order, `count` times in all,
+    // and leave a zero byte after each line's bytes. Nothing in the buffer is written to afterwards.
+    template <typename Lines> void AppendLines(QByteArray text, int count, Lines lines);
     void Remove(int index);
     // What inserting a copy of the entry at from at index to (counted before the insertion) and then
     // removing the entry would leave, without a change of the row count: the entries between move by one
@@ -47,6 +58,9 @@ public:
     // Sets the flag of every entry from `from` to `to` in one pass; returns how many flipped, and puts the
     // first of them (up to max) into rows, in index order.
     int SetSelectedRange(int from, int to, bool selected, int *rows, int max);
+    // Selects every entry from `from` to `to` that the search matches, as SetSelected on each would; the
+    // rest keep their flags. Returns how many flipped, the first of them (up to max) in rows.
+    int SelectMatches(const BaseSearch &search, int from, int to, int *rows, int max);
     int SelCount() const { return m_selCount; }
     int FirstSelected() const;                // -1 when none
     int NextSelected(int from) const;         // the first selected entry at or after from, -1 when none
@@ -60,7 +74,25 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QList<QByteArray> m_entries;
+    // Where an entry's bytes are: at >= 0, `size` bytes of m_text from `at` on (a zero byte follows
+    // them); at < 0, the text m_made[~at].
+    struct Place
+    {
+        qsizetype at;
+        qsizetype size;
+    };
+    QByteArrayView View(const Place &place) const
+    {
+        return place.at >= 0 ? QByteArrayView(m_text.constData() + place.at, place.size) : m_made.at(~place.at);
+    }
+    Place Made(QByteArray text);
+    void Unmade(const Place &place);
+    void EndAppend(int first, qsizetype buffered);
+
+    QList<Place> m_entries;
+    QByteArray m_text;         // the base file's text the entries read from it lie in
+    QList<QByteArray> m_made;  // the texts of the entries the run made or changed, and free slots
+    QList<qsizetype> m_unused; // the free slots of m_made
     // The selected flags, a byte each (0 or 1) beside the entries: a pass over a million of them is a
     // megabyte that memchr and memset go through at once.
     QByteArray m_selected;
@@ -90,8 +122,28 @@ public:
     BaseSearch &operator=(const BaseSearch &) = delete;
 
     bool IsEmpty() const { return m_folded.isEmpty(); }
+    qsizetype Size() const { return m_folded.size(); }
     bool Matches(QByteArrayView entry) const; // false for an empty text
+    // Where the text first lies wholly in [from, end), nullptr where nowhere (or the text is empty).
+    const char *Find(const char *from, const char *end) const;
 
 private:
     QByteArray m_folded;
 };
+
+template <typename Lines> void BaseModel::AppendLines(QByteArray text, int count, Lines lines)
+{
+    if (count <= 0)
+        return;
+    const int first = Count();
+    beginInsertRows(QModelIndex(), first, first + count - 1);
+    m_entries.reserve(m_entries.size() + count);
+    // The first file's text is kept whole; the lines of any later one are entries of their own.
+    if (m_text.isNull()) {
+        m_text = std::move(text);
+        lines(m_text, [this](qsizetype at, qsizetype size) { m_entries.append(Place{at, size}); });
+    } else {
+        lines(text, [&](qsizetype at, qsizetype size) { m_entries.append(Made(text.sliced(at, size))); });
+    }
+    EndAppend(first, count);
+}

@@ -1,7 +1,8 @@
 // Any bytes read as a base file: the in-place reader the program runs (LoadBaseText, which LoadBase
 // hands the file's bytes) gives the entries of a plain reading (ParseBaseFile, each 0xA0 turned into
-// LF, and one byte at a time), tells a text cut short by a zero byte, and its entries are written and read back
-// unchanged.
+// LF, and one byte at a time) and tells views of as many rows as it gives, tells a text cut short by a
+// zero byte, and its entries are written and read back unchanged. A search for the input's first bytes
+// selects over the base's places in the file what it selects entry by entry.
 #include "base/base_file.h"
 #include "base_entries.h"
 
@@ -22,8 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     BaseModel base;
     base.Insert(0, "already there");
+    int told = 0;
+    QObject::connect(&base, &QAbstractItemModel::rowsInserted,
+                     [&told](const QModelIndex &, int first, int last) { told += last - first + 1; });
     // A copy of its own: the reader writes into the buffer it is given.
     const bool whole = LoadBaseText(base, QByteArray(bytes.constData(), bytes.size()));
+    if (told != base.Count() - 1)
+        std::abort();
     QList<QByteArray> loaded = EntriesOf(base);
     if (loaded.isEmpty() || loaded.takeFirst() != "already there" || loaded != plain)
         std::abort();
@@ -32,6 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QByteArray &entry : EntriesOf(base))
         if (entry.constData()[entry.size()] != '\0' || entry.contains('\xA0'))
             std::abort();
+
+    // Entries that no longer follow each other in the file: one moved up, one made by the run.
+    if (base.Count() > 3) {
+        base.Move(base.Count() - 1, 1);
+        base.Insert(base.Count() / 2, StorableEntry(bytes.left(8)));
+    }
+    const BaseSearch search(bytes.left(qsizetype(size % 4) + 1));
+    int rows[3];
+    const int flipped = base.SelectMatches(search, 0, base.Count() - 1, rows, 3);
+    int matched = 0;
+    for (int i = 0; i < base.Count(); ++i) {
+        const bool matches = search.Matches(base.EntryView(i));
+        if (base.Selected(i) != matches || (matches && matched < 3 && rows[matched] != i))
+            std::abort();
+        matched += matches;
+    }
+    if (flipped != matched || base.SelCount() != matched)
+        std::abort();
 
     const QByteArray written = FormatBaseFile(base);
     BaseModel again;

@@ -248,8 +248,7 @@ void TForm1::Edit2Change()
     const BaseSearch search(Edit2->Text());
     // The first match is then the only selected entry, so selecting it shows it.
     if (!search.IsEmpty())
-        ListView1->SelectEntries(0, Base->Count() - 1, true,
-                                 [this, &search](int i) { return search.Matches(Base->EntryView(i)); });
+        ListView1->SelectMatches(search);
     const int first = Base->FirstSelected();
     m_searchFindsNothing = !search.IsEmpty() && first < 0;
     ColourSearchBox();

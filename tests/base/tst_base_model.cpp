@@ -1,3 +1,4 @@
+#include "base/base_file.h"
 #include "base/base_model.h"
 #include "base_entries.h"
 #include "test_support.h"
@@ -5,6 +6,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 class TestBaseModel : public QObject
 {
@@ -18,6 +21,9 @@ private slots:
     void isInBase();
     void search_data();
     void search();
+    void selectMatches_asEachEntryAlone_data();
+    void selectMatches_asEachEntryAlone();
+    void entries_stayValidWhileHeld();
     void selection_countsAndFirstSelectedFollowFlags();
     void selectedRange_asOneByOne_data();
     void selectedRange_asOneByOne();
@@ -122,6 +128,17 @@ void TestBaseModel::search_data()
     QTest::newRow("long, second letter in the other case") << filler + "kOt" + filler << QByteArray("kot") << true;
     QTest::newRow("long, second letter missing everywhere") << QByteArray(45, 'k') + "x" << QByteArray("kx") << true;
     QTest::newRow("17 bytes, at the start") << QByteArray("x") + QByteArray(16, '-') << QByteArray("x") << true;
+    // The places are found by the first and the last letter together, 64 bytes at a time.
+    QTest::newRow("last letter in the other case") << filler + "koT" << QByteArray("KOT") << true;
+    QTest::newRow("first and last letters, middle wrong") << QByteArray("k-t").repeated(30) << QByteArray("kot") << false;
+    QTest::newRow("first and last letters, then the match") << QByteArray("k-t").repeated(30) + "kot" << QByteArray("kot")
+                                                            << true;
+    for (const int at : {61, 62, 63, 64, 65, 127, 128})
+        QTest::newRow(qPrintable(QStringLiteral("long, across 64 bytes at %1").arg(at)))
+            << QByteArray(200, '-').replace(at, 4, "Opis") << QByteArray("opis") << true;
+    QTest::newRow("a bracket is no letter") << QByteArray("[{") << QByteArray("{[") << false;
+    QTest::newRow("an at sign is no letter") << QByteArray("`@") << QByteArray("`@") << true;
+    QTest::newRow("no letter folds into a bracket") << QByteArray("[") << QByteArray("{") << false;
 }
 
 void TestBaseModel::search()
@@ -132,6 +149,92 @@ void TestBaseModel::search()
     const BaseSearch search(text);
     QCOMPARE(search.IsEmpty(), text.isEmpty());
     QCOMPARE(search.Matches(entry), matches);
+}
+
+// A base as the program holds one: entries read from a file (CR LF, LF and lone CR breaks), entries the
+// run added between them, a changed one, a moved one and removed ones, so that the file's entries no
+// longer all follow each other in it.
+void TestBaseModel::selectMatches_asEachEntryAlone_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a letter") << QByteArray("o");
+    QTest::newRow("a word, any case") << QByteArray("OPIS");
+    QTest::newRow("what every entry begins with") << QByteArray("opis n");
+    QTest::newRow("none") << QByteArray("x");
+    QTest::newRow("first letter everywhere, then none") << QByteArray("ox");
+    QTest::newRow("a line break inside an entry") << QByteArray("a\nd");
+    QTest::newRow("the LF of a CR LF, between entries") << QByteArray("\nopis");
+    QTest::newRow("across the end of an entry") << QByteArray("1\0\nopis", 7);
+    QTest::newRow("longer than any entry") << QByteArray(200, 'o');
+    QTest::newRow("a whole entry") << QByteArray("opis numer 40 ma drug\xB9\nlini\xB9");
+}
+
+void TestBaseModel::selectMatches_asEachEntryAlone()
+{
+    QFETCH(QByteArray, text);
+    QByteArray file;
+    for (int i = 0; i < 300; ++i)
+        file += "opis numer " + QByteArray::number(i) + (i % 7 ? QByteArray(" ma drug\xB9\xA0lini\xB9") : QByteArray()) +
+                (i % 5 == 0 ? "\n" : i % 11 == 0 ? "\r" : "\r\n");
+    file += "\r\n"; // an empty entry
+    BaseModel base;
+    base.Insert(0, "opis dodany na g\xF3rze");
+    QVERIFY(LoadBaseText(base, file));
+    base.Insert(150, "dodany OPIS w \xB6rodku");
+    base.SetEntry(40, "opis numer 40 ma drug\xB9\nlini\xB9 zmieniony");
+    base.Move(200, 10);
+    base.Move(20, 260);
+    base.Remove(100);
+    for (int i = 0; i < base.Count(); i += 13)
+        base.SetSelected(i, true); // already selected: not flipped again
+
+    BaseModel alone;
+    alone.Append(EntriesOf(base));
+    QList<int> flippedAlone;
+    const BaseSearch search(text);
+    for (int i = 0; i < base.Count(); ++i) {
+        if (i % 13 == 0)
+            alone.SetSelected(i, true);
+    }
+    for (int i = 0; i < alone.Count(); ++i) {
+        if (search.Matches(alone.EntryView(i)) && alone.SetSelected(i, true))
+            flippedAlone << i;
+    }
+
+    int rows[5] = {};
+    const int flipped = base.SelectMatches(search, 0, base.Count() - 1, rows, 5);
+    QCOMPARE(flipped, flippedAlone.size());
+    QCOMPARE(QList<int>(rows, rows + std::min(flipped, 5)), flippedAlone.mid(0, 5));
+    QCOMPARE(base.SelCount(), alone.SelCount());
+    QCOMPARE(base.FirstSelected(), alone.FirstSelected());
+    for (int i = 0; i < base.Count(); ++i)
+        QCOMPARE(base.Selected(i), alone.Selected(i));
+}
+
+void TestBaseModel::entries_stayValidWhileHeld()
+{
+    auto base = std::make_unique<BaseModel>();
+    QVERIFY(LoadBaseText(*base, "pierwszy\r\ndrugi\xA0wiersz\r\ntrzeci\r\n"));
+    base->Insert(1, "dodany");
+    const QByteArray fromFile = base->Entry(2);
+    const QByteArray made = base->Entry(1);
+    QCOMPARE(fromFile, "drugi\nwiersz");
+    base->SetEntry(2, "zmieniony");
+    base->SetEntry(1, "te\xBF zmieniony");
+    QCOMPARE(base->Entry(2), "zmieniony");
+    const QByteArray changed = base->Entry(1);
+    base->SetSelected(0, true);
+    base->SetSelected(1, true);
+    base->RemoveSelected();
+    base->Remove(0);
+    base->Insert(0, "nowy"); // may take the place a removed entry held
+    QCOMPARE(EntriesOf(*base), (QList<QByteArray>{"nowy", "trzeci"}));
+    const QByteArray last = base->Entry(1);
+    base.reset();
+    QCOMPARE(fromFile, "drugi\nwiersz");
+    QCOMPARE(made, "dodany");
+    QCOMPARE(changed, "te\xBF zmieniony");
+    QCOMPARE(last, "trzeci");
 }
 
 void TestBaseModel::selectedRange_asOneByOne_data()
@@ -277,6 +380,13 @@ void TestBaseModel::everyChange_keepsQtsModelRules()
     // data and flags of each role it asks for, and the signals around each change.
     BaseModel base;
     QAbstractItemModelTester tester(&base, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Files read in: the rows told are the lines found (a lone CR, a CR LF, a last line without a
+    // break, a zero byte that ends the text), the second file's as the first's.
+    QVERIFY(LoadBaseText(base, "e\rf\r\n\ng"));
+    QVERIFY(!LoadBaseText(base, QByteArray("h\r\r\ni\0j", 7)));
+    QCOMPARE(EntriesOf(base), (QList<QByteArray>{"e", "f", "", "g", "h", "", "i"}));
+    base.Move(1, 5);
+    RemoveAll(base);
     base.Append({"a", "b\nc", "", "d"});
     base.Insert(0, "top");
     base.Insert(99, "end");

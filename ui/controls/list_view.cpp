@@ -271,6 +271,17 @@ public:
         m_count += flipped;
     }
 
+    // The entries the search matches selected in one go, after those flipped so far.
+    void FlippedMatches(BaseModel *base, const BaseSearch &search)
+    {
+        int rows[kTold];
+        const int told = std::max(0, kTold - m_count);
+        const int flipped = base->SelectMatches(search, 0, base->Count() - 1, rows, told);
+        for (int i = 0; i < std::min(flipped, told); ++i)
+            m_rows[m_count + i] = rows[i];
+        m_count += flipped;
+    }
+
     void Finish()
     {
         if (m_count == 0)
@@ -291,33 +302,30 @@ private:
     int m_rows[kTold] = {};
 };
 
-void TListView::SelectEntries(int from, int to, bool selected, const std::function<bool(int)> &matches)
+void TListView::SelectEntries(int from, int to, bool selected)
 {
     if (!m_onePass) {
         // Handlers run between the entries and may change the list: its count is read at every step.
-        for (int i = std::max(0, from); i <= to && i < Count(); ++i) {
-            if (!matches || matches(i))
-                SetSelected(i, selected);
-        }
+        for (int i = std::max(0, from); i <= to && i < Count(); ++i)
+            SetSelected(i, selected);
         return;
     }
     Pass pass(this, selected);
-    const int last = std::min(to, Count() - 1);
-    if (!matches) {
-        pass.FlippedRange(m_base, from, last);
-    } else if (selected) {
-        for (int i = std::max(0, from); i <= last; ++i) {
-            if (matches(i) && m_base->SetSelected(i, true))
-                pass.Flipped(i);
+    pass.FlippedRange(m_base, from, std::min(to, Count() - 1));
+    pass.Finish();
+}
+
+void TListView::SelectMatches(const BaseSearch &search)
+{
+    if (!m_onePass) {
+        for (int i = 0; i < Count(); ++i) {
+            if (search.Matches(m_base->EntryView(i)))
+                SetSelected(i, true);
         }
-    } else {
-        // Only selected entries can flip: the pass goes from one to the next, and ends with the last.
-        for (int i = SelCount() > 0 ? m_base->NextSelected(std::max(from, FirstSelected())) : -1; i >= 0 && i <= last;
-             i = SelCount() > 0 ? m_base->NextSelected(i + 1) : -1) {
-            if ((!matches || matches(i)) && m_base->SetSelected(i, false))
-                pass.Flipped(i);
-        }
+        return;
     }
+    Pass pass(this, true);
+    pass.FlippedMatches(m_base, search);
     pass.Finish();
 }
 

@@ -63,9 +63,11 @@ public:
 
     bool Selected(int index) const { return m_base->Selected(index); }
     void SetSelected(int index, bool selected);
-    // Sets the selected flag of every entry from `from` to `to` that matches accepts (every one without
-    // it), in index order, as SetSelected on each would; in one pass when SetOnePass is on.
-    void SelectEntries(int from, int to, bool selected, const std::function<bool(int)> &matches = {});
+    // Sets the selected flag of every entry from `from` to `to`, in index order, as SetSelected on each
+    // would; in one pass when SetOnePass is on.
+    void SelectEntries(int from, int to, bool selected);
+    // Selects every entry the search matches, the same way.
+    void SelectMatches(const BaseSearch &search);
     void SetOnePass(bool onePass) { m_onePass = onePass; }
     bool OnePass() const { return m_onePass; }
     int SelCount() const { return m_base->SelCount(); }
