@@ -130,9 +130,10 @@ void TestBaseModel::search_data()
     QTest::newRow("17 bytes, at the start") << QByteArray("x") + QByteArray(16, '-') << QByteArray("x") << true;
     // The places are found by the first and the last letter together, 64 bytes at a time.
     QTest::newRow("last letter in the other case") << filler + "koT" << QByteArray("KOT") << true;
-    QTest::newRow("first and last letters, middle wrong") << QByteArray("k-t").repeated(30) << QByteArray("kot") << false;
-    QTest::newRow("first and last letters, then the match") << QByteArray("k-t").repeated(30) + "kot" << QByteArray("kot")
-                                                            << true;
+    QTest::newRow("first and last letters, middle wrong")
+        << QByteArray("k-t").repeated(30) << QByteArray("kot") << false;
+    QTest::newRow("first and last letters, then the match")
+        << QByteArray("k-t").repeated(30) + "kot" << QByteArray("kot") << true;
     for (const int at : {61, 62, 63, 64, 65, 127, 128})
         QTest::newRow(qPrintable(QStringLiteral("long, across 64 bytes at %1").arg(at)))
             << QByteArray(200, '-').replace(at, 4, "Opis") << QByteArray("opis") << true;
@@ -174,8 +175,11 @@ void TestBaseModel::selectMatches_asEachEntryAlone()
     QFETCH(QByteArray, text);
     QByteArray file;
     for (int i = 0; i < 300; ++i)
-        file += "opis numer " + QByteArray::number(i) + (i % 7 ? QByteArray(" ma drug\xB9\xA0lini\xB9") : QByteArray()) +
-                (i % 5 == 0 ? "\n" : i % 11 == 0 ? "\r" : "\r\n");
+        file += "opis numer " + QByteArray::number(i) +
+                (i % 7 ? QByteArray(" ma drug\xB9\xA0lini\xB9") : QByteArray()) +
+                (i % 5 == 0    ? "\n"
+                 : i % 11 == 0 ? "\r"
+                               : "\r\n");
     file += "\r\n"; // an empty entry
     BaseModel base;
     base.Insert(0, "opis dodany na g\xF3rze");
