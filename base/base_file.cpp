@@ -1,5 +1,6 @@
 #include "base/base_file.h"
 
+#include "base/sse_state.h"
 #include "io/save_file.h"
 
 #include <QFile>
@@ -120,16 +121,22 @@ qsizetype CountLines(const char *p, qsizetype size)
     qsizetype breaks = 0;
     qsizetype i = 0;
 #ifdef __SSE2__
-    // Every CR and LF is a break but a CR that an LF follows: that LF is the pair's one.
+    // Every CR and LF is a break but a CR that an LF follows: that LF is the pair's one. Each byte of
+    // counts counts the breaks at its place in up to 255 loads of 16 bytes, then the 16 are added up.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; size - i >= 17; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
-        const __m128i crs = _mm_cmpeq_epi8(v, cr);
-        const unsigned all = unsigned(_mm_movemask_epi8(_mm_or_si128(crs, _mm_cmpeq_epi8(v, lf))));
-        const unsigned pairs = unsigned(_mm_movemask_epi8(_mm_and_si128(crs, _mm_cmpeq_epi8(next, lf))));
-        breaks += qPopulationCount(all) - qPopulationCount(pairs);
+    while (size - i >= 17) {
+        const qsizetype end = i + 16 * std::min<qsizetype>((size - i - 1) / 16, 255);
+        __m128i counts = _mm_setzero_si128();
+        for (; i < end; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+            const __m128i crs = _mm_cmpeq_epi8(v, cr);
+            const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, lf), crs);
+            counts = _mm_sub_epi8(counts, _mm_or_si128(lone, _mm_cmpeq_epi8(v, lf)));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        breaks += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
 #endif
     for (; i < size; ++i)
@@ -220,6 +227,7 @@ bool LoadBaseText(BaseModel &base, QByteArray bytes)
 {
     if (bytes.isEmpty())
         return true;
+    BeforeSsePass();
     const qsizetype read = ReadSize(bytes);
     const qsizetype count = CountLines(bytes.constData(), read);
     if (count > std::numeric_limits<int>::max() - base.Count())

@@ -1,5 +1,7 @@
 #include "base/base_model.h"
 
+#include "base/sse_state.h"
+
 #include "text/codec.h"
 
 #include <QtAlgorithms>
@@ -413,12 +415,16 @@ const char *BaseSearch::Find(const char *from, const char *end) const
         return nullptr;
     };
     for (; last - p >= 63; p += 64) {
-        const __m128i a = candidates(p), b = candidates(p + 16), c = candidates(p + 32), d = candidates(p + 48);
-        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))))
+        // The first block alone first: where most entries match, they do at their beginning.
+        const __m128i a = candidates(p);
+        if (const char *found = matchIn(p, unsigned(_mm_movemask_epi8(a))))
+            return found;
+        const __m128i b = candidates(p + 16), c = candidates(p + 32), d = candidates(p + 48);
+        if (!_mm_movemask_epi8(_mm_or_si128(b, _mm_or_si128(c, d))))
             continue;
-        const __m128i blocks[] = {a, b, c, d};
-        for (int k = 0; k < 4; ++k) {
-            if (const char *found = matchIn(p + 16 * k, unsigned(_mm_movemask_epi8(blocks[k]))))
+        const __m128i blocks[] = {b, c, d};
+        for (int k = 0; k < 3; ++k) {
+            if (const char *found = matchIn(p + 16 * (k + 1), unsigned(_mm_movemask_epi8(blocks[k]))))
                 return found;
         }
     }
@@ -441,11 +447,13 @@ int BaseModel::SelectMatches(const BaseSearch &search, int from, int to, int *ro
     const qsizetype n = search.Size();
     if (n == 0 || from > to)
         return 0;
+    BeforeSsePass();
     int flipped = 0;
+    char *const flags = m_selected.data();
     const auto select = [&](int i) {
-        if (m_selected.at(i))
+        if (flags[i])
             return;
-        m_selected[i] = '\1';
+        flags[i] = '\1';
         if (flipped < max)
             rows[flipped] = i;
         ++flipped;

@@ -3,6 +3,7 @@
 #include "settings/platform/data_folder.h"
 #include "test_support.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
@@ -145,8 +146,13 @@ void TestBaseFile::parseAndLoad_sameAsByteByByte()
     TempDataFolder folder;
     folder.writeFile(BaseFileName(), bytes);
     const auto base = BaseOf({"already there"});
+    QSignalSpy told(base.get(), &QAbstractItemModel::rowsInserted);
     // A zero byte leaves the rest of the file unread.
     QCOMPARE(LoadBase(*base, folder.dataFolder() + BaseFileName()), !bytes.contains('\0'));
+    // Views hear of the rows the reading gives, in one insertion (none for no line).
+    QCOMPARE(told.count(), lines.isEmpty() ? 0 : 1);
+    if (!lines.isEmpty())
+        QCOMPARE(told.at(0).at(2).toInt() - told.at(0).at(1).toInt() + 1, lines.size());
     QList<QByteArray> entries{"already there"};
     for (QByteArray line : lines)
         entries.append(line.replace('\xA0', '\n'));
