@@ -52,17 +52,16 @@ ROWS = [
      r"BM_SaveBase", r"BM_PlainWriteSynced", 5.0),
     # 1,000,000 entries: the gestures that change many entries at once, each beside its floor, the
     # bounds about twice the ratios seen and at least 1.4 times the highest (all match 0.58x to 1.13x,
-    # none 1.99x to 3.54x, all then none 4.4x to 9.8x, Ctrl+A 0.04x, emptying 0.05x, the pick 1.03x to
-    # 1.19x, the move 0.52x to 0.99x). A move changes two rows and draws them, as a pick does; the floor
-    # of both is a plain click in Qt's list view. With the per-entry events put back (the list's one-pass
-    # mode off) the search gave 7.6x / 4.9x / 42x, Ctrl+A and emptying 5.3x, the pick 146x: with these
-    # bounds five rows fail (all but the none-matching search).
+    # none 1.61x to 2.27x, all then none 1.78x to 2.45x, Ctrl+A 0.04x, emptying 0.05x, the pick 1.03x
+    # to 1.25x, the move 0.52x to 1.12x). A move changes two rows and draws them, as a pick does; the
+    # floor of both is a plain click in Qt's list view. The memmem floor of a search that finds nothing
+    # moves the most (1.5 to 2.7 ms).
     ("search keystroke, 1,000,000, all match / memmem, every line", ("bench_base_tab", "bench_plain_list"),
      r"BM_MillionSearch/0/", r"BM_PlainMillionMemmem/0/", 1.6),
     ("search keystroke, 1,000,000, none match / memmem, none", ("bench_base_tab", "bench_plain_list"),
-     r"BM_MillionSearch/1/", r"BM_PlainMillionMemmem/1/", 5.0),
+     r"BM_MillionSearch/1/", r"BM_PlainMillionMemmem/1/", 3.5),
     ("search keystroke, 1,000,000, all then none / memmem, none", ("bench_base_tab", "bench_plain_list"),
-     r"BM_MillionSearch/2/", r"BM_PlainMillionMemmem/1/", 14.0),
+     r"BM_MillionSearch/2/", r"BM_PlainMillionMemmem/1/", 3.5),
     ("Ctrl+A, 1,000,000 / Qt's list view, Ctrl+A", ("bench_base_tab", "bench_plain_list"),
      r"BM_MillionSelectAll/", r"BM_PlainMillionSelectAll/", 0.1),
     ("emptying the search, 1,000,000 selected / Qt's Ctrl+A", ("bench_base_tab", "bench_plain_list"),
