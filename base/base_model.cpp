@@ -1,5 +1,6 @@
 #include "base/base_model.h"
 
+#include "base/search_kernel.h"
 #include "base/sse_state.h"
 
 #include "text/codec.h"
@@ -9,10 +10,6 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -340,18 +337,9 @@ bool IsInBase(const BaseModel &base, const QByteArray &text)
     return false;
 }
 
-namespace {
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
 BaseSearch::BaseSearch(const QByteArray &text) : m_folded(text.size(), Qt::Uninitialized)
 {
-    std::transform(text.cbegin(), text.cend(), m_folded.begin(), AsciiLower);
+    std::transform(text.cbegin(), text.cend(), m_folded.begin(), FoldAscii);
 }
 
 bool BaseSearch::Matches(QByteArrayView entry) const
@@ -359,85 +347,25 @@ bool BaseSearch::Matches(QByteArrayView entry) const
     return Find(entry.data(), entry.data() + entry.size()) != nullptr;
 }
 
-namespace {
-
-// The places in a text that hold a letter of the search, either case: an ASCII letter in one case or
-// the other is the lower-case letter once 0x20 is set in it, and no other byte is; any other byte is
-// looked for as it is.
-struct LetterTest
-{
-    explicit LetterTest(char c) : lower(c), fold(c >= 'a' && c <= 'z' ? '\x20' : '\0') {}
-    bool Holds(char c) const { return char(c | fold) == lower; }
-#ifdef __SSE2__
-    __m128i Holds(__m128i v) const
-    {
-        return _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(fold)), _mm_set1_epi8(lower));
-    }
+#if TOLVAN_SEARCH_AVX2
+const char *FindFoldedAvx2(const char *needle, std::ptrdiff_t n, const char *from, const char *end);
 #endif
-    char lower;
-    char fold;
-};
-
-} // namespace
 
 const char *BaseSearch::Find(const char *from, const char *end) const
 {
     const qsizetype n = m_folded.size();
-    if (n == 0 || end - from < n)
+    if (n == 0)
         return nullptr;
-    const char *const needle = m_folded.constData();
-    const LetterTest first(needle[0]);
-    const LetterTest lastLetter(needle[n - 1]);
-    const char *const last = end - n; // the last place a match can begin
-    const auto matchesAt = [&](const char *at) {
-        for (qsizetype i = 1; i < n - 1; ++i) {
-            if (AsciiLower(at[i]) != needle[i])
-                return false;
-        }
-        return true;
-    };
-    const char *p = from;
-#ifdef __SSE2__
-    // The places that hold the first letter with the last one n - 1 bytes on, 16 places at a time,
-    // four such blocks tested together: the rest of the text is compared only there, so a search that
-    // finds nothing is about a pass over the bytes, even when every entry holds the first letter.
-    const auto candidates = [&](const char *at) {
-        const __m128i head = first.Holds(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
-        const __m128i tail = lastLetter.Holds(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at + n - 1)));
-        return _mm_and_si128(head, tail);
-    };
-    const auto matchIn = [&](const char *at, unsigned mask) -> const char * {
-        for (; mask; mask &= mask - 1) {
-            const char *const place = at + qCountTrailingZeroBits(mask);
-            if (matchesAt(place))
-                return place;
-        }
-        return nullptr;
-    };
-    for (; last - p >= 63; p += 64) {
-        // The first block alone first: where most entries match, they do at their beginning.
-        const __m128i a = candidates(p);
-        if (const char *found = matchIn(p, unsigned(_mm_movemask_epi8(a))))
-            return found;
-        const __m128i b = candidates(p + 16), c = candidates(p + 32), d = candidates(p + 48);
-        if (!_mm_movemask_epi8(_mm_or_si128(b, _mm_or_si128(c, d))))
-            continue;
-        const __m128i blocks[] = {b, c, d};
-        for (int k = 0; k < 3; ++k) {
-            if (const char *found = matchIn(p + 16 * (k + 1), unsigned(_mm_movemask_epi8(blocks[k]))))
-                return found;
-        }
-    }
-    for (; last - p >= 15; p += 16) {
-        if (const char *found = matchIn(p, unsigned(_mm_movemask_epi8(candidates(p)))))
-            return found;
-    }
+#if TOLVAN_SEARCH_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        return FindFoldedAvx2(m_folded.constData(), n, from, end);
 #endif
-    for (; p <= last; ++p) {
-        if (first.Holds(p[0]) && lastLetter.Holds(p[n - 1]) && matchesAt(p))
-            return p;
-    }
-    return nullptr;
+#ifdef __SSE2__
+    return FindFolded<Sse2>(m_folded.constData(), n, from, end);
+#else
+    return FindFoldedBytes(m_folded.constData(), n, from, end);
+#endif
 }
 
 int BaseModel::SelectMatches(const BaseSearch &search, int from, int to, int *rows, int max)

@@ -4,11 +4,17 @@
 // zero byte, and its entries are written and read back unchanged. A search for the input's first bytes
 // selects over the base's places in the file what it selects entry by entry.
 #include "base/base_file.h"
+#include "base/search_kernel.h"
 #include "base_entries.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if TOLVAN_SEARCH_AVX2
+const char *FindFoldedAvx2(const char *needle, std::ptrdiff_t n, const char *from, const char *end);
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -44,7 +50,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         base.Move(base.Count() - 1, 1);
         base.Insert(base.Count() / 2, StorableEntry(bytes.left(8)));
     }
-    const BaseSearch search(bytes.left(qsizetype(size % 4) + 1));
+    const QByteArray text = bytes.left(qsizetype(size % 4) + 1);
+    const BaseSearch search(text);
+    // Every loop of the search finds in the input what a plain loop finds.
+    if (!text.isEmpty()) {
+        QByteArray needle = text;
+        std::transform(needle.begin(), needle.end(), needle.begin(), FoldAscii);
+        const char *const end = bytes.constData() + bytes.size();
+        for (const char *from = bytes.constData(); from <= end; from += 13) {
+            const char *const expected = FindFoldedBytes(needle.constData(), needle.size(), from, end);
+            if (FindFolded<Sse2>(needle.constData(), needle.size(), from, end) != expected)
+                std::abort();
+#if TOLVAN_SEARCH_AVX2
+            if (__builtin_cpu_supports("avx2") &&
+                FindFoldedAvx2(needle.constData(), needle.size(), from, end) != expected)
+                std::abort();
+#endif
+        }
+    }
     int rows[3];
     const int flipped = base.SelectMatches(search, 0, base.Count() - 1, rows, 3);
     int matched = 0;

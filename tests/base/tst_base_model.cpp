@@ -1,5 +1,6 @@
 #include "base/base_file.h"
 #include "base/base_model.h"
+#include "base/search_kernel.h"
 #include "base_entries.h"
 #include "test_support.h"
 
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <random>
 
 class TestBaseModel : public QObject
 {
@@ -21,6 +23,7 @@ private slots:
     void isInBase();
     void search_data();
     void search();
+    void search_everyLoopAsByteByByte();
     void selectMatches_asEachEntryAlone_data();
     void selectMatches_asEachEntryAlone();
     void entries_stayValidWhileHeld();
@@ -150,6 +153,41 @@ void TestBaseModel::search()
     const BaseSearch search(text);
     QCOMPARE(search.IsEmpty(), text.isEmpty());
     QCOMPARE(search.Matches(entry), matches);
+}
+
+#if TOLVAN_SEARCH_AVX2
+const char *FindFoldedAvx2(const char *needle, std::ptrdiff_t n, const char *from, const char *end);
+#endif
+
+// The vector loops (SSE2, and AVX2 where this CPU has it) find what a plain loop over the bytes finds,
+// for needles of every length up to past a round, at every place of texts as long as several rounds.
+void TestBaseModel::search_everyLoopAsByteByByte()
+{
+    std::mt19937 random(33);
+    const QByteArray alphabet("aAbB\nx\xB9\xA5 ");
+    int found = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray text(int(random() % 300), Qt::Uninitialized);
+        for (char &c : text)
+            c = alphabet[qsizetype(random() % alphabet.size())];
+        QByteArray needle(1 + int(random() % 5) + (round % 10 == 0 ? 70 : 0), Qt::Uninitialized);
+        for (char &c : needle)
+            c = FoldAscii(alphabet[qsizetype(random() % 4)]);
+        if (round % 3 == 0 && text.size() > needle.size()) // one surely there, in another case
+            text.replace(qsizetype(random() % (text.size() - needle.size())), needle.size(), needle.toUpper());
+        for (qsizetype from = 0; from <= text.size(); from += 1 + qsizetype(random() % 7)) {
+            const char *const begin = text.constData() + from;
+            const char *const end = text.constData() + text.size();
+            const char *const expected = FindFoldedBytes(needle.constData(), needle.size(), begin, end);
+            QCOMPARE(FindFolded<Sse2>(needle.constData(), needle.size(), begin, end), expected);
+#if TOLVAN_SEARCH_AVX2
+            if (__builtin_cpu_supports("avx2"))
+                QCOMPARE(FindFoldedAvx2(needle.constData(), needle.size(), begin, end), expected);
+#endif
+            found += expected != nullptr;
+        }
+    }
+    QVERIFY(found > 100); // the cases meet matches, not only misses
 }
 
 // A base as the program holds one: entries read from a file (CR LF, LF and lone CR breaks), entries the
