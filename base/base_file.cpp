@@ -145,6 +145,30 @@ qsizetype CountLines(const char *p, qsizetype size)
     return breaks + lastWithoutBreak;
 }
 
+// Copies n bytes of an entry to out as the file stores them, each LF as 0xA0, 16 bytes at a time (the
+// last 16 overlapping those before); returns where the copy ends. in and out do not overlap.
+char *CopyStoringBreaks(char *out, const char *in, qsizetype n)
+{
+#ifdef __SSE2__
+    if (n >= 16) {
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i turn = _mm_set1_epi8(char('\n' ^ '\xA0'));
+        const auto copy16 = [&](qsizetype at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + at));
+            const __m128i stored = _mm_xor_si128(v, _mm_and_si128(_mm_cmpeq_epi8(v, lf), turn));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + at), stored);
+        };
+        for (qsizetype i = 0; n - i > 16; i += 16)
+            copy16(i);
+        copy16(n - 16);
+        return out + n;
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = in[i] == '\n' ? '\xA0' : in[i];
+    return out + n;
+}
+
 } // namespace
 
 QList<QByteArray> ParseBaseFile(const QByteArray &bytes)
@@ -168,8 +192,7 @@ QByteArray FormatBaseFile(const BaseModel &base)
     char *o = out.data();
     for (int i = 0; i < count; ++i) {
         const QByteArrayView entry = base.EntryView(i);
-        for (const char c : entry)
-            *o++ = c == '\n' ? '\xA0' : c;
+        o = CopyStoringBreaks(o, entry.data(), entry.size());
         *o++ = '\r';
         *o++ = '\n';
     }
@@ -181,6 +204,7 @@ bool WriteBaseFile(const BaseModel &base, QIODevice &device)
     // A piece this size costs a write call for about 15,000 short entries; the run's memory does not grow
     // by the file's size.
     constexpr qsizetype kPiece = 1 << 20;
+    BeforeSsePass();
     QByteArray piece(kPiece, Qt::Uninitialized);
     char *const begin = piece.data();
     char *o = begin;
@@ -196,10 +220,7 @@ bool WriteBaseFile(const BaseModel &base, QIODevice &device)
             if (o == begin + kPiece && !flush())
                 return false;
             const qsizetype n = std::min<qsizetype>(entry.size() - done, begin + kPiece - o);
-            const char *const from = entry.data() + done;
-            for (qsizetype k = 0; k < n; ++k)
-                o[k] = from[k] == '\n' ? '\xA0' : from[k];
-            o += n;
+            o = CopyStoringBreaks(o, entry.data() + done, n);
             done += n;
         }
         if (begin + kPiece - o < 2 && !flush())

@@ -3,6 +3,7 @@
 #include "settings/platform/data_folder.h"
 #include "test_support.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -169,6 +170,26 @@ void TestBaseFile::formatBaseFile_writesNoBreakSpacesAndCrLf()
                                                "dwa\xA0"
                                                "trzy\r\n\r\n\xB3\xF3\xBF\r\nostatni\r\n"));
     QCOMPARE(FormatBaseFile(BaseModel()), QByteArray());
+
+    // Entries of every length around the 16 bytes written at a time, a line break at each place in turn,
+    // against the format written out byte by byte; the streamed save writes the same.
+    QList<QByteArray> entries;
+    QByteArray expected;
+    for (const int size : {1, 15, 16, 17, 31, 32, 33, 48, 100}) {
+        for (int at = 0; at<size; at += size> 40 ? 7 : 1) {
+            QByteArray entry(size, 'x');
+            entry[at] = '\n';
+            entry[size - 1 - at] = '\n';
+            entries.append(entry);
+            expected += QByteArray(entry).replace('\n', '\xA0') + "\r\n";
+        }
+    }
+    const auto many = BaseOf(entries);
+    QCOMPARE(FormatBaseFile(*many), expected);
+    QBuffer streamed;
+    QVERIFY(streamed.open(QIODevice::WriteOnly));
+    QVERIFY(WriteBaseFile(*many, streamed));
+    QCOMPARE(streamed.data(), expected);
 }
 
 void TestBaseFile::saveThenLoad_roundTrip()
