@@ -181,12 +181,12 @@ void BaseModel::RemoveSelected()
                         : m_focused - int(std::count(m_selected.cbegin(), m_selected.cbegin() + m_focused, '\1'));
     beginResetModel();
     qsizetype kept = 0;
+    Place *const places = m_entries.data();
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_selected.at(i)) {
-            Unmade(m_entries.at(i));
-            continue;
-        }
-        m_entries[kept++] = m_entries.at(i);
+        if (m_selected.at(i))
+            Unmade(places[i]);
+        else
+            places[kept++] = places[i];
     }
     m_entries.resize(kept);
     m_selected = QByteArray(kept, '\0');

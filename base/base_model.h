@@ -87,7 +87,7 @@ private:
     }
     Place Made(QByteArray text);
     void Unmade(const Place &place);
-    void EndAppend(int first, qsizetype buffered);
+    void EndAppend(int first, qsizetype count);
 
     QList<Place> m_entries;
     QByteArray m_text;         // the base file's text the entries read from it lie in
