@@ -74,6 +74,7 @@ void BaseModel::Unmade(const Place &place)
 
 void BaseModel::EndAppend(int first, qsizetype count)
 {
+    m_runsKnown = false;
     Q_ASSERT_X(m_entries.size() == first + count, "BaseModel::AppendLines", "lines other than counted");
     Q_UNUSED(first);
     Q_UNUSED(count);
@@ -85,6 +86,7 @@ void BaseModel::SetEntry(int index, const QByteArray &text)
 {
     if (index < 0 || index >= Count())
         return;
+    m_runsKnown = false;
     Place &place = m_entries[index];
     if (place.at < 0)
         m_made[~place.at] = text;
@@ -96,6 +98,7 @@ void BaseModel::SetEntry(int index, const QByteArray &text)
 
 void BaseModel::Insert(int index, QByteArray text)
 {
+    m_runsKnown = false;
     index = qBound(0, index, Count());
     beginInsertRows(QModelIndex(), index, index);
     m_entries.insert(index, Made(std::move(text)));
@@ -123,6 +126,7 @@ void BaseModel::Remove(int index)
 {
     if (index < 0 || index >= Count())
         return;
+    m_runsKnown = false;
     beginRemoveRows(QModelIndex(), index, index);
     if (m_selected.at(index))
         --m_selCount;
@@ -142,6 +146,7 @@ int BaseModel::Move(int from, int to)
 {
     if (from < 0 || from >= Count())
         return -1;
+    m_runsKnown = false;
     to = qBound(0, to, Count());
     const int landed = to <= from ? to : to - 1;
     const int lo = qMin(from, landed);
@@ -174,6 +179,7 @@ void BaseModel::RemoveSelected()
 {
     if (m_selCount == 0)
         return;
+    m_runsKnown = false;
     // The focused entry goes with them, or moves up by the selected entries above it.
     if (m_focused >= 0)
         m_focused = m_selected.at(m_focused)
@@ -221,12 +227,14 @@ int BaseModel::SetSelectedRange(int from, int to, bool selected, int *rows, int 
 {
     from = qMax(0, from);
     to = qMin(to, Count() - 1);
-    if (from > to)
-        return 0;
+    if (from > to || m_selCount == (selected ? Count() : 0))
+        return 0; // none can flip: the pass over the flags is left out
     char *const flags = m_selected.data();
     const char flipping = selected ? '\0' : '\1'; // the flag of an entry that flips
     const qsizetype length = to - from + 1;
-    const int flipped = int(std::count(flags + from, flags + to + 1, flipping));
+    // Over the whole base the counts say how many flip.
+    const int flipped = from == 0 && to == Count() - 1 ? (selected ? Count() - m_selCount : m_selCount)
+                                                       : int(std::count(flags + from, flags + to + 1, flipping));
     int told = 0;
     for (const char *p = flags + from, *end = flags + to + 1; told < max && p < end; ++p) {
         p = static_cast<const char *>(std::memchr(p, flipping, size_t(end - p)));
@@ -368,6 +376,24 @@ const char *BaseSearch::Find(const char *from, const char *end) const
 #endif
 }
 
+void BaseModel::FindRuns()
+{
+    m_runs.clear();
+    const Place *const places = m_entries.constData();
+    for (int i = 0, count = Count(); i < count;) {
+        if (places[i].at < 0) {
+            ++i;
+            continue;
+        }
+        int last = i;
+        while (last + 1 < count && places[last + 1].at >= places[last].at + places[last].size)
+            ++last;
+        m_runs.append({i, last});
+        i = last + 1;
+    }
+    m_runsKnown = true;
+}
+
 int BaseModel::SelectMatches(const BaseSearch &search, int from, int to, int *rows, int max)
 {
     from = qMax(0, from);
@@ -386,38 +412,52 @@ int BaseModel::SelectMatches(const BaseSearch &search, int from, int to, int *ro
             rows[flipped] = i;
         ++flipped;
     };
+    if (!m_runsKnown)
+        FindRuns();
     const Place *const places = m_entries.constData();
     const char *const text = m_text.constData();
-    // The entries read from the file that still follow each other in it are searched as one text, so a
-    // search costs about a pass over the file's bytes rather than a call for each entry: a match found
-    // there is an entry's when it lies wholly in it (the zero byte after every entry is in no search
-    // text a user can type, but is not relied on).
-    constexpr int kRun = 4096; // entries searched as one text at most: a few pages of their places
+    const auto endOf = [places](int i) { return places[i].at + places[i].size; };
+    // A run is searched as one text, so a search costs about a pass over the file's bytes rather than a
+    // call for each entry; a match found there is an entry's when it lies wholly in it (the zero byte
+    // after every entry is in no search text a user can type, but that is not relied on). The entries
+    // the run made lie between the runs and are searched one by one.
+    auto run = std::partition_point(m_runs.cbegin(), m_runs.cend(), [from](const Run &r) { return r.last < from; });
     for (int i = from; i <= to;) {
-        if (places[i].at < 0) {
-            if (search.Matches(View(places[i])))
-                select(i);
-            ++i;
+        if (run == m_runs.cend() || run->first > i) {
+            for (const int made = run == m_runs.cend() ? to : std::min(to, run->first - 1); i <= made; ++i) {
+                if (search.Matches(View(places[i])))
+                    select(i);
+            }
             continue;
         }
-        int j = i; // the run is i..j
-        const int limit = std::min(to, i + kRun - 1);
-        while (j < limit && places[j + 1].at >= places[j].at + places[j].size)
-            ++j;
-        const char *const runEnd = text + places[j].at + places[j].size;
+        const int last = std::min(to, run->last);
+        const char *const runEnd = text + endOf(last);
         int e = i;
         for (const char *p = text + places[i].at; (p = search.Find(p, runEnd));) {
-            // The first entry that can hold a match beginning at p: the earlier ones end before it does.
-            while (places[e].at + places[e].size < (p - text) + n)
-                ++e;
+            // The first entry that can hold a match beginning at p: those before end before the match
+            // would. Entries are tried one after another, then in doubling steps and halved between.
+            const qsizetype needed = (p - text) + n;
+            if (endOf(e) < needed) {
+                int below = e;
+                int step = 1;
+                while (below + step <= last && endOf(below + step) < needed) {
+                    below += step;
+                    step *= 2;
+                }
+                const int top = std::min(last, below + step);
+                e = int(std::partition_point(places + below + 1, places + top + 1,
+                                             [needed](const Place &place) { return place.at + place.size < needed; }) -
+                        places);
+            }
             if (places[e].at <= p - text) {
                 select(e);
-                if (++e > j)
+                if (++e > last)
                     break;
             }
             p = std::max(p + 1, text + places[e].at);
         }
-        i = j + 1;
+        i = last + 1;
+        ++run;
     }
     m_selCount += flipped;
     if (flipped > 0)

@@ -88,11 +88,22 @@ private:
     Place Made(QByteArray text);
     void Unmade(const Place &place);
     void EndAppend(int first, qsizetype count);
+    void FindRuns();
 
     QList<Place> m_entries;
     QByteArray m_text;         // the base file's text the entries read from it lie in
     QList<QByteArray> m_made;  // the texts of the entries the run made or changed, and free slots
     QList<qsizetype> m_unused; // the free slots of m_made
+    // The runs of entries read from the file that follow each other in it, each entry's bytes after
+    // those of the one before (first and last index): a search goes through each as one text. Found
+    // again at the first search after any change of the entries.
+    struct Run
+    {
+        int first;
+        int last;
+    };
+    QList<Run> m_runs;
+    bool m_runsKnown = false;
     // The selected flags, a byte each (0 or 1) beside the entries: a pass over a million of them is a
     // megabyte that memchr and memset go through at once.
     QByteArray m_selected;

@@ -219,38 +219,68 @@ void TestBaseModel::selectMatches_asEachEntryAlone()
                  : i % 11 == 0 ? "\r"
                                : "\r\n");
     file += "\r\n"; // an empty entry
-    BaseModel base;
-    base.Insert(0, "opis dodany na g\xF3rze");
-    QVERIFY(LoadBaseText(base, file));
-    base.Insert(150, "dodany OPIS w \xB6rodku");
-    base.SetEntry(40, "opis numer 40 ma drug\xB9\nlini\xB9 zmieniony");
-    base.Move(200, 10);
-    base.Move(20, 260);
-    base.Remove(100);
-    for (int i = 0; i < base.Count(); i += 13)
-        base.SetSelected(i, true); // already selected: not flipped again
-
-    BaseModel alone;
-    alone.Append(EntriesOf(base));
-    QList<int> flippedAlone;
     const BaseSearch search(text);
-    for (int i = 0; i < base.Count(); ++i) {
-        if (i % 13 == 0)
-            alone.SetSelected(i, true);
+    // What searching every entry alone selects, compared with the base's search; every tenth entry
+    // selected before (they do not flip again), and parts of the base searched too.
+    const auto searchesAsEachAlone = [&search](BaseModel &base, int from, int to) {
+        BaseModel alone;
+        alone.Append(EntriesOf(base));
+        for (int i = 0; i < base.Count(); ++i) {
+            base.SetSelected(i, i % 10 == 7);
+            alone.SetSelected(i, i % 10 == 7);
+        }
+        QList<int> flippedAlone;
+        for (int i = from; i <= to; ++i) {
+            if (search.Matches(alone.EntryView(i)) && alone.SetSelected(i, true))
+                flippedAlone << i;
+        }
+        int rows[5] = {};
+        const int flipped = base.SelectMatches(search, from, to, rows, 5);
+        QCOMPARE(flipped, flippedAlone.size());
+        QCOMPARE(QList<int>(rows, rows + std::min(flipped, 5)), flippedAlone.mid(0, 5));
+        QCOMPARE(base.SelCount(), alone.SelCount());
+        QCOMPARE(base.FirstSelected(), alone.FirstSelected());
+        for (int i = 0; i < base.Count(); ++i)
+            QCOMPARE(base.Selected(i), alone.Selected(i));
+    };
+    BaseModel base;
+    QVERIFY(LoadBaseText(base, file));
+    searchesAsEachAlone(base, 0, base.Count() - 1); // the file as read: one run
+    if (QTest::currentTestFailed())
+        return;
+    // Each change of the entries, a search after each: the runs found before no longer hold.
+    const QList<std::function<void()>> changes{
+        [&] { base.Insert(0, "opis dodany na g\xF3rze"); },
+        [&] {
+            base.Insert(150, "dodany OPIS w \xB6"
+                             "rodku");
+        },
+        [&] { base.SetEntry(40, "opis numer 40 ma drug\xB9\nlini\xB9 zmieniony"); },
+        [&] { base.Move(200, 10); },
+        [&] { base.Move(20, 260); },
+        [&] { base.Remove(100); },
+        [&] {
+            for (int i = 0; i < base.Count(); ++i)
+                base.SetSelected(i, i % 4 == 2);
+            base.RemoveSelected();
+        },
+        [&] {
+            base.Insert(base.Count(), "opis numer 1000 na ko\xF1"
+                                      "cu");
+        },
+        [&] {
+            base.Append({"opis numer 1001", "numer"});
+        },
+        [&] { QVERIFY(LoadBaseText(base, "opis numer 1002\r\nopis\r\n")); },
+    };
+    for (const auto &change : changes) {
+        change();
+        for (const auto &[from, to] : {std::pair{0, base.Count() - 1}, {5, 149}, {151, 151}, {12, 280}}) {
+            searchesAsEachAlone(base, from, std::min(to, base.Count() - 1));
+            if (QTest::currentTestFailed())
+                return;
+        }
     }
-    for (int i = 0; i < alone.Count(); ++i) {
-        if (search.Matches(alone.EntryView(i)) && alone.SetSelected(i, true))
-            flippedAlone << i;
-    }
-
-    int rows[5] = {};
-    const int flipped = base.SelectMatches(search, 0, base.Count() - 1, rows, 5);
-    QCOMPARE(flipped, flippedAlone.size());
-    QCOMPARE(QList<int>(rows, rows + std::min(flipped, 5)), flippedAlone.mid(0, 5));
-    QCOMPARE(base.SelCount(), alone.SelCount());
-    QCOMPARE(base.FirstSelected(), alone.FirstSelected());
-    for (int i = 0; i < base.Count(); ++i)
-        QCOMPARE(base.Selected(i), alone.Selected(i));
 }
 
 void TestBaseModel::entries_stayValidWhileHeld()
