@@ -119,8 +119,8 @@ void TestBaseModel::search_data()
     QTest::newRow("longer than the entry") << QByteArray("ab") << QByteArray("abc") << false;
     QTest::newRow("empty entry") << QByteArray() << QByteArray("a") << false;
     QTest::newRow("empty text matches nothing") << QByteArray("abc") << QByteArray() << false;
-    // Long entries are looked at 16 bytes at a time, the last 16 ending with the entry: a match in each
-    // part, across the parts' borders, in the overlap, and first letters that lead to no match.
+    // Long entries are looked at a vector at a time, 64 bytes a round, the rest byte by byte: a match in
+    // each part, across the parts' borders, in the rest, and first letters that lead to no match.
     const QByteArray filler(40, '-');
     for (const int at : {0, 14, 15, 16, 31, 32, 36, 37, 38})
         QTest::newRow(qPrintable(QStringLiteral("long, at %1").arg(at)))
