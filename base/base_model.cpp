@@ -420,7 +420,7 @@ int BaseModel::SelectMatches(const BaseSearch &search, int from, int to, int *ro
     // A run is searched as one text, so a search costs about a pass over the file's bytes rather than a
     // call for each entry; a match found there is an entry's when it lies wholly in it (the zero byte
     // after every entry is in no search text a user can type, but that is not relied on). The entries
-    // the run made lie between the runs and are searched one by one.
+    // added or changed since the file was read lie between the runs and are searched one by one.
     auto run = std::partition_point(m_runs.cbegin(), m_runs.cend(), [from](const Run &r) { return r.last < from; });
     for (int i = from; i <= to;) {
         if (run == m_runs.cend() || run->first > i) {
@@ -435,7 +435,8 @@ int BaseModel::SelectMatches(const BaseSearch &search, int from, int to, int *ro
         int e = i;
         for (const char *p = text + places[i].at; (p = search.Find(p, runEnd));) {
             // The first entry that can hold a match beginning at p: those before end before the match
-            // would. Entries are tried one after another, then in doubling steps and halved between.
+            // would. The next entry is tried first, then entries in doubling steps, then the last step is
+            // halved until it is found.
             const qsizetype needed = (p - text) + n;
             if (endOf(e) < needed) {
                 int below = e;
