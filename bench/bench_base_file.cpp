@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -208,6 +209,50 @@ void BM_MillionSaveBase(benchmark::State &state)
     state.counters["peak_rise_mb"] = PeakMb() - before;
 }
 
+// The start's model over the 1,000,000 entries' file, read into memory already (the copy each reading
+// writes into is made outside the measured time), beside the floor of a plain list of the lines as
+// parts of the same bytes (found by memchr, no reference taken).
+void BM_MillionLoadBaseText(benchmark::State &state)
+{
+    MillionFixture &f = Million();
+    const QByteArray bytes = FormatBaseFile(*f.base);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray copy(bytes.constData(), bytes.size());
+        auto base = std::make_unique<BaseModel>();
+        state.ResumeTiming();
+        LoadBaseText(*base, std::move(copy));
+        if (base->Count() != 1000000)
+            state.SkipWithError("wrong entry count");
+        state.PauseTiming();
+        base.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_MillionPlainParts(benchmark::State &state)
+{
+    MillionFixture &f = Million();
+    const QByteArray bytes = FormatBaseFile(*f.base);
+    for (auto _ : state) {
+        QList<QByteArray> parts;
+        parts.reserve(1000000);
+        const char *p = bytes.constData();
+        const char *const end = p + bytes.size();
+        while (p < end) {
+            const char *q = static_cast<const char *>(std::memchr(p, '\r', size_t(end - p)));
+            q = q ? q : end;
+            parts.append(QByteArray::fromRawData(p, q - p));
+            p = q + 2;
+        }
+        if (parts.size() != 1000000)
+            state.SkipWithError("wrong line count");
+        state.PauseTiming();
+        parts = {};
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
@@ -219,5 +264,7 @@ BENCHMARK(BM_SaveBase)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_MillionPlainWriteSyncedRenamed)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MillionSaveBase)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionLoadBaseText)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MillionPlainParts)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();
