@@ -5,6 +5,7 @@
 // Every measured step includes the repaint that follows it. The data folder is a temporary one.
 
 #include "../tests/ui/list_editor.h"
+#include "bench_million.h"
 #include "ui/controls/edit.h"
 #include "ui/controls/list_view.h"
 #include "ui/main_window.h"
@@ -298,24 +299,9 @@ void BM_Close(benchmark::State &state)
     }
 }
 
-// The 1,000,000-entry base: every entry holds "o" and none holds "x", so a search for "o" selects all
-// and one for "x" none. About 64 bytes an entry, as in bench_plain_list's floors.
-constexpr int kMillion = 1000000;
-
-QByteArray MillionEntry(int i)
-{
-    return "opis numer " + QByteArray::number(i) + "\xA0z drug\xB9 lini\xB9 i trzecim wierszem tekstu";
-}
-
 void MillionFolder()
 {
-    static const DataFolder folder([] {
-        QByteArray file;
-        file.reserve(qsizetype(kMillion) * 68);
-        for (int i = 0; i < kMillion; ++i)
-            file += MillionEntry(i) + "\r\n";
-        return file;
-    }());
+    static const DataFolder folder(MillionFile());
     folder.Use();
 }
 
@@ -328,16 +314,6 @@ std::unique_ptr<TForm1> MillionOnBaseTab()
     if (form->ListView1->Count() != kMillion)
         return nullptr;
     return form;
-}
-
-void Click(QWidget *viewport, const QPoint &at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
 }
 
 QPoint RowCentre(TForm1 *form, int row)

@@ -4,6 +4,8 @@
 // repaint that follows it. For the 1,000,000-entry base (BM_PlainMillion*): Ctrl+A, a plain click after it
 // and a move of one row (QStringListModel::moveRows) in the same view, and memmem over the base file's
 // bytes: finding an "o" in every line (each search starting at the next line), and finding no "x".
+#include "bench_million.h"
+
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -35,14 +37,6 @@ QStringList Entries()
     return entries;
 }
 
-// bench_base_tab's 1,000,000 entries.
-constexpr int kMillion = 1000000;
-
-QByteArray MillionEntry(int i)
-{
-    return "opis numer " + QByteArray::number(i) + "\xA0z drug\xB9 lini\xB9 i trzecim wierszem tekstu";
-}
-
 QStringList MillionEntries()
 {
     QStringList entries;
@@ -50,19 +44,6 @@ QStringList MillionEntries()
     for (int i = 0; i < kMillion; ++i)
         entries.append(QString::fromLatin1(MillionEntry(i)).replace(QChar(0xA0), QChar(u'\n')));
     return entries;
-}
-
-// The base file's bytes, as bench_base_tab writes them.
-const QByteArray &MillionFile()
-{
-    static const QByteArray file = [] {
-        QByteArray bytes;
-        bytes.reserve(qsizetype(kMillion) * 68);
-        for (int i = 0; i < kMillion; ++i)
-            bytes += MillionEntry(i) + "\r\n";
-        return bytes;
-    }();
-    return file;
 }
 
 struct Plain
@@ -134,16 +115,6 @@ void BM_PlainSelectMatching(benchmark::State &state)
         plain.view.selectionModel()->select(matching, QItemSelectionModel::Select);
         QApplication::processEvents();
     }
-}
-
-void Click(QWidget *viewport, const QPoint &at)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(viewport, &release);
 }
 
 Plain &Million()

@@ -253,33 +253,16 @@ class TListView::Pass
 public:
     Pass(TListView *list, bool selected) : m_list(list), m_selected(selected), m_before(list->SelCount()) {}
 
-    void Flipped(int row)
-    {
-        if (m_count < kTold)
-            m_rows[m_count] = row;
-        ++m_count;
-    }
-
     // The entries from..to set in one go, after those flipped so far.
     void FlippedRange(BaseModel *base, int from, int to)
     {
-        int rows[kTold];
-        const int told = std::max(0, kTold - m_count);
-        const int flipped = base->SetSelectedRange(from, to, m_selected, rows, told);
-        for (int i = 0; i < std::min(flipped, told); ++i)
-            m_rows[m_count + i] = rows[i];
-        m_count += flipped;
+        m_count += base->SetSelectedRange(from, to, m_selected, FreeRows(), RowsLeft());
     }
 
     // The entries the search matches selected in one go, after those flipped so far.
     void FlippedMatches(BaseModel *base, const BaseSearch &search)
     {
-        int rows[kTold];
-        const int told = std::max(0, kTold - m_count);
-        const int flipped = base->SelectMatches(search, 0, base->Count() - 1, rows, told);
-        for (int i = 0; i < std::min(flipped, told); ++i)
-            m_rows[m_count + i] = rows[i];
-        m_count += flipped;
+        m_count += base->SelectMatches(search, 0, base->Count() - 1, FreeRows(), RowsLeft());
     }
 
     void Finish()
@@ -295,6 +278,9 @@ public:
 
 private:
     static constexpr int kTold = ListReaderBridge::kChangesToldOneByOne + 1;
+    // Where the model puts the rows of the next flips, and how many it may.
+    int *FreeRows() { return m_rows + std::min(m_count, kTold); }
+    int RowsLeft() const { return std::max(0, kTold - m_count); }
     TListView *m_list;
     bool m_selected;
     int m_before;
